@@ -1,0 +1,98 @@
+#include "engine/storage/atomic_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace engine {
+namespace {
+
+std::string ErrnoText(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void SyncFolder(const std::filesystem::path& folder) {
+    int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+
+}  // namespace
+
+WriteResult WriteFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    const std::filesystem::path folder = path.parent_path();
+    std::string tmpl = (folder / ("." + path.filename().string() + ".tmpXXXXXX")).string();
+    int fd = ::mkstemp(tmpl.data());
+    if (fd < 0) return {false, ErrnoText("cannot create a temporary file beside " + path.string())};
+    ::fchmod(fd, 0644);
+
+    auto fail = [&](const std::string& why) {
+        WriteResult r{false, ErrnoText(why)};
+        ::close(fd);
+        ::unlink(tmpl.c_str());
+        return r;
+    };
+    if (!WriteAll(fd, bytes.data(), bytes.size())) return fail("cannot write " + tmpl);
+    if (::fsync(fd) != 0) return fail("cannot flush " + tmpl);
+    if (::close(fd) != 0) {
+        WriteResult r{false, ErrnoText("cannot close " + tmpl)};
+        ::unlink(tmpl.c_str());
+        return r;
+    }
+    if (::rename(tmpl.c_str(), path.c_str()) != 0) {
+        WriteResult r{false, ErrnoText("cannot rename over " + path.string())};
+        ::unlink(tmpl.c_str());
+        return r;
+    }
+    SyncFolder(folder);
+    return {true, {}};
+}
+
+WriteResult WriteFileAtomic(const std::filesystem::path& path, std::string_view text) {
+    return WriteFileAtomic(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+std::optional<std::string> ReadFileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return text;
+}
+
+std::filesystem::path MoveAsideCorrupt(const std::filesystem::path& path) {
+    std::filesystem::path aside = path;
+    aside += ".corrupt";
+    std::error_code ec;
+    std::filesystem::rename(path, aside, ec);
+    if (ec) return {};
+    return aside;
+}
+
+}  // namespace engine
