@@ -1,0 +1,28 @@
+#pragma once
+// Drives Engine::Frame until the game quits or the --frames/--seconds budget is spent.
+// Real-time runs are paced to the display rate by sleeping (vsync does nothing under Xvfb,
+// and a phone's battery is the budget); --fixed-dt runs go as fast as they can.
+
+#include "app/options.h"
+#include "engine/core/engine.h"
+
+namespace app {
+
+class FrameLoop {
+public:
+    FrameLoop(engine::Engine& engine, const Options& options) : engine_(engine), options_(options) {}
+    /// Runs until done. Returns the number of frames run.
+    long Run();
+    /// Real frame time summed over the frames run (the --seconds budget counts this).
+    double elapsed() const { return elapsed_; }
+
+private:
+    bool BudgetSpent(long frames) const;
+
+    engine::Engine& engine_;
+    const Options& options_;
+    double elapsed_ = 0;
+    double targetFrameSeconds_ = 1.0 / 60.0;
+};
+
+}  // namespace app

@@ -1,0 +1,41 @@
+#include "app/state_dump.h"
+
+#include <cmath>
+
+#include "engine/core/state_report.h"
+#include "engine/core/time.h"
+#include "engine/storage/atomic_file.h"
+
+namespace app {
+
+LogRecorder::LogRecorder()
+    : id_(engine::Log::AddSink([this](const engine::LogLine& line) { lines_.push_back(line); })) {}
+
+LogRecorder::~LogRecorder() { engine::Log::RemoveSink(id_); }
+
+namespace {
+// Game time is a sum of float frame times; round away the last-digit noise.
+double Tidy(double seconds) { return std::round(seconds * 1e6) / 1e6; }
+}  // namespace
+
+bool WriteStateDump(const std::filesystem::path& path, const engine::Engine& engine, const LogRecorder& log) {
+    nlohmann::json out;
+    out["frames"] = engine.frames();
+    out["time"] = Tidy(engine.gameTime());
+    out["realtime"] = Tidy(engine::Time::realtimeSinceStartup);
+    out["timeScale"] = engine::Time::timeScale;
+    nlohmann::json scenes = nlohmann::json::array();
+    for (const auto& s : engine.scenes())
+        if (s->isLoaded()) scenes.push_back(s->name());
+    out["scenes"] = scenes;
+    engine::StateReport::WriteInto(out);
+    nlohmann::json lines = nlohmann::json::array();
+    for (const auto& l : log.lines())
+        lines.push_back({{"level", std::string(engine::LogLevelName(l.level))}, {"text", l.text}});
+    out["log"] = lines;
+    const auto result = engine::WriteFileAtomic(path, out.dump(2) + "\n");
+    if (!result) engine::Log::Error("Cannot write the state dump: " + result.error);
+    return result.ok;
+}
+
+}  // namespace app
