@@ -18,7 +18,7 @@ PACKAGES=(
   # MS-NRBF peer for interop tests
   mono-mcs mono-runtime libmono-corlib4.5-cil libmono-system4.0-cil
   # asset tools (sound generation, inspection)
-  sox libsox-fmt-all vorbis-tools
+  sox libsox-fmt-all vorbis-tools python3-numpy
 )
 
 missing=()
