@@ -28,6 +28,8 @@ bool Component::isActiveAndEnabled() const {
     return owner_ && enabled_ && awakened_ && !destroyed_ && owner_->activeInHierarchy();
 }
 
+bool Component::IsDestroyed() const { return destroyed_ || !owner_ || owner_->IsDestroyed(); }
+
 RoutineHandle Component::StartRoutine(Routine routine) {
     if (!owner_ || destroyed_ || !owner_->activeInHierarchy()) return {};
     return Engine::Current().scheduler().Start(*this, std::move(routine));

@@ -58,6 +58,8 @@ public:
     void SetEnabled(bool enabled);
     /// Enabled, on an object active in the hierarchy, and awakened.
     bool isActiveAndEnabled() const;
+    /// Marked for destruction (it gets no more callbacks but OnDisable and OnDestroy).
+    bool IsDestroyed() const;
 
     // [SECTION] lifecycle hooks
     virtual void Awake() {}

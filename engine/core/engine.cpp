@@ -84,7 +84,7 @@ void Engine::RunStarts() {
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = toStart_[i];
         if (!c) continue;
-        if (c->destroyed_ || c->started_) {
+        if (c->destroyed_ || c->started_ || c->owner_->destroyed_) {
             toStart_[i] = nullptr;
             continue;
         }

@@ -16,6 +16,8 @@
 //   8. scene loads and unloads
 //   9. systems' Render
 //  10. destruction of everything marked with Destroy (OnDisable, OnDestroy, free)
+// An object marked with Destroy gets no further callbacks but OnDisable and OnDestroy, and
+// its delayed calls and routines are dropped.
 // Components created during a frame are awakened at once (outside a scene build), start
 // at the next step 3 or 5, and get their first Update in the next pass of step 6 that
 // follows their Start.

@@ -111,8 +111,9 @@ bool Scheduler::WaitOver(const RoutineWait& w) const {
     switch (w.kind) {
         case RoutineWait::Kind::None: return true;
         case RoutineWait::Kind::NextFrame: return Time::frameCount > w.frame;
-        case RoutineWait::Kind::ScaledTime: return static_cast<double>(Time::time) >= w.until - 1e-6;
-        case RoutineWait::Kind::RealTime: return Time::realtimeSinceStartup >= w.until - 1e-9;
+        // Float frame times add up with rounding; a wait due within 10 us counts as over.
+        case RoutineWait::Kind::ScaledTime: return static_cast<double>(Time::time) >= w.until - 1e-5;
+        case RoutineWait::Kind::RealTime: return Time::realtimeSinceStartup >= w.until - 1e-5;
         case RoutineWait::Kind::Predicate: return !w.predicate || w.predicate();
     }
     return true;
@@ -127,8 +128,12 @@ void Scheduler::Tick() {
         ranOne = false;
         std::size_t best = invokes_.size();
         for (std::size_t i = 0; i < invokes_.size(); ++i) {
-            const InvokeEntry& e = invokes_[i];
-            if (e.cancelled || !e.owner || e.due > now + 1e-6) continue;
+            InvokeEntry& e = invokes_[i];
+            if (e.cancelled || !e.owner || e.due > now + 1e-5) continue;
+            if (e.owner->IsDestroyed()) {  // dying owners get no more calls
+                e.cancelled = true;
+                continue;
+            }
             if (best == invokes_.size() || e.due < invokes_[best].due) best = i;
         }
         if (best == invokes_.size()) break;
@@ -151,7 +156,7 @@ void Scheduler::Tick() {
     for (std::size_t i = 0; i < count; ++i) {
         RoutineEntry& r = *routines_[i];
         if (r.stopped || !r.handle) continue;
-        if (!r.owner) {  // owner destroyed
+        if (!r.owner || r.owner->IsDestroyed()) {  // owner destroyed or dying
             Stop({r.id});
             continue;
         }

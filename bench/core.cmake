@@ -1,0 +1,1 @@
+minigolf_add_bench(core_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/core_bench.cpp LIBS engine_core)

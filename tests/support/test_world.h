@@ -1,0 +1,51 @@
+#pragma once
+// TestWorld: one line to get a running engine with an empty scene, for component tests.
+//
+//   engine::testing::TestWorld world;
+//   auto* obj = world.Create("Ball");
+//   world.Step(10);                      // ten frames of 1/60 s
+//   EXPECT_TRUE(world.log().Has(engine::LogLevel::Info, "Saving"));
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+
+namespace engine::testing {
+
+class TestWorld {
+public:
+    /// An engine with one loaded empty scene named "Test". Log lines are captured and not
+    /// echoed to the terminal.
+    TestWorld();
+    ~TestWorld();
+
+    Engine& engine() { return *engine_; }
+    Scene& scene() { return *scene_; }
+    LogCapture& log() { return *log_; }
+
+    Object* Create(const std::string& name, Object* parent = nullptr) { return Object::Create(name, parent); }
+
+    /// Runs `frames` frames of `dt` real seconds each.
+    void Step(int frames = 1, float dt = 1.0f / 60.0f);
+    /// Runs frames of `dt` until `seconds` of real frame time have passed.
+    void StepSeconds(float seconds, float dt = 1.0f / 60.0f);
+    /// Steps until pred() holds or maxFrames pass; returns whether it held.
+    bool StepUntil(const std::function<bool()>& pred, int maxFrames = 1000, float dt = 1.0f / 60.0f);
+
+    /// Builds objects inside an awake batch, as a scene load would: every component's
+    /// Awake runs after `build` returns, so fields set by `build` are seen in Awake.
+    void Build(const std::function<void()>& build);
+
+private:
+    std::unique_ptr<LogCapture> log_;
+    std::unique_ptr<Engine> engine_;
+    Scene* scene_ = nullptr;
+};
+
+}  // namespace engine::testing
