@@ -40,7 +40,11 @@ void SyncFolder(const std::filesystem::path& folder) {
 
 WriteResult WriteFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
     const std::filesystem::path folder = path.parent_path();
-    std::string tmpl = (folder / ("." + path.filename().string() + ".tmpXXXXXX")).string();
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) on "." + string + "..." here.
+    std::string hidden(".");
+    hidden += path.filename().string();
+    hidden += ".tmpXXXXXX";
+    std::string tmpl = (folder / hidden).string();
     int fd = ::mkstemp(tmpl.data());
     if (fd < 0) return {false, ErrnoText("cannot create a temporary file beside " + path.string())};
     ::fchmod(fd, 0644);
