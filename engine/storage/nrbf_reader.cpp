@@ -34,9 +34,15 @@ struct Slot {
     std::uint32_t nullCount = 1;
 };
 
+// Slots of object and string arrays a stream may declare: enough for any list .NET keeps
+// (capacity at most twice the count), bounded so that a few bytes cannot claim gigabytes.
+constexpr std::uint64_t kSlotsPerByte = 16;
+constexpr std::uint64_t kSlotFloor = 65536;
+
 class Parser {
 public:
-    explicit Parser(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    explicit Parser(std::span<const std::uint8_t> bytes)
+        : bytes_(bytes), slotBudget_(kSlotsPerByte * bytes.size() + kSlotFloor) {}
 
     Result<Document> Run();
 
@@ -109,6 +115,7 @@ private:
     std::unordered_map<std::int32_t, std::shared_ptr<const ClassInfo>> metadata_;
     std::unordered_map<std::int32_t, std::string> libraries_;
     std::vector<PendingRef> refs_;
+    std::uint64_t slotBudget_;
 };
 
 bool Parser::String(std::string& s, const char* what) {
@@ -383,19 +390,27 @@ bool Parser::ArrayRecord(std::uint8_t type, std::size_t at, int depth, int& node
             if (!PrimitiveTypeByte(p, "an ArraySinglePrimitive record")) return false;
             array->elementType = MemberType::Of(p);
         } else {
-            if (!Count(length, 1, "array length")) return false;
+            if (!Count(length, 0, "array length")) return false;
             array->elementType = type == kArraySingleString ? MemberType::String() : MemberType::AnyObject();
         }
         array->lengths = {length};
         total = static_cast<std::uint64_t>(length);
     }
-    // Every element takes at least one byte (or its size, for primitives).
-    std::size_t minSize = 1;
-    if (array->elementType.binaryType == BinaryType::Primitive)
-        minSize = std::max<std::size_t>(1, PrimitiveSize(array->elementType.primitive));
-    if (total * minSize > Left())
-        return Fail(at, "array of " + std::to_string(total) + " elements is larger than the " + std::to_string(Left()) +
-                            " bytes left");
+    if (array->elementType.binaryType == BinaryType::Primitive) {
+        // Primitive elements are inline: each takes at least its size.
+        std::size_t minSize = std::max<std::size_t>(1, PrimitiveSize(array->elementType.primitive));
+        if (total * minSize > Left())
+            return Fail(at, "array of " + std::to_string(total) + " elements is larger than the " +
+                                std::to_string(Left()) + " bytes left");
+    } else {
+        // A run of nulls takes five bytes however long it is, so a sparse array may hold
+        // far more slots than bytes; all such slots together stay within a budget that
+        // grows with the stream's size.
+        if (total > slotBudget_)
+            return Fail(at, "array of " + std::to_string(total) + " slots is more than a stream of " +
+                                std::to_string(bytes_.size()) + " bytes can hold");
+        slotBudget_ -= total;
+    }
     node = NewNode(Value(array), at);
     if (!Register(id, node, at)) return false;
     return ArrayElements(*array, node, static_cast<std::size_t>(total), depth);

@@ -11,7 +11,9 @@
 // to the input. Limits (each gives an Error):
 //   - records nested inside records (inline structs, array elements): kMaxNesting levels;
 //   - the object graph after references are resolved: kMaxDepth levels and no cycles;
-//   - an array may not claim more slots than there are bytes left in the stream.
+//   - a primitive array may not claim more bytes than are left in the stream; all object
+//     and string arrays together may claim 16 slots per byte of stream plus 65536 (runs
+//     of nulls make sparse arrays cheap to write, not to hold).
 // Method calls and returns (remoting records) are not supported.
 
 #include <cstdint>
