@@ -84,5 +84,21 @@ TEST(SdlAudioBackend, LevelsReachTheDeviceInFloatWithoutWrapping) {
     }
 }
 
+TEST(SdlAudioBackend, DecodesOggVorbis) {
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    {
+        AudioSystem audio;
+        ASSERT_EQ(audio.backendName(), "sdl");
+        auto clip = AudioClip::Load(std::filesystem::path(MINIGOLF_TEST_DATA_DIR) / "audio" / "stereo.ogg");
+        ASSERT_TRUE(clip);
+        audio.PlayMusic(clip, audio.mainMixer()->FindGroup("Music"), 0);
+        EXPECT_EQ(audio.Voices().size(), 1u);  // decoded and playing
+        EXPECT_EQ(audio.music(), clip.get());
+    }
+    ::unsetenv("SDL_AUDIODRIVER");
+    ::unsetenv("SDL_DISKAUDIOFILE");
+}
+
 }  // namespace
 }  // namespace engine
