@@ -5,6 +5,7 @@
 #include "app/frame_loop.h"
 #include "app/options.h"
 #include "app/state_dump.h"
+#include "app/systems.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/storage/data_folder.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     if (!options.dataDir.empty()) engine::DataFolder::SetOverride(options.dataDir);
 
     engine::Engine engine;
+    app::InstallSystems(engine, options);
     // Until the game's scenes are in the build list the program runs an empty scene.
     engine.CreateEmptyScene("Empty");
 
