@@ -149,7 +149,18 @@ bool Writer::Slot(const Value& v, std::string_view where) {
         return true;
     }
     if (const ClassPtr* c = v.ClassHandle()) {
-        if ((*c)->info && (*c)->info->valueType) return Class(**c, -NextId());
+        if ((*c)->info && (*c)->info->valueType) {
+            // .NET never shares a struct, but a model read from a hand-made stream can; the
+            // second use refers to the first so that output stays as small as the input.
+            auto [it, isNew] = ids_.emplace(c->get(), 0);
+            if (isNew) {
+                it->second = -NextId();
+                return Class(**c, it->second);
+            }
+            U8(kMemberReference);
+            I32(it->second);
+            return true;
+        }
         U8(kMemberReference);
         I32(RefId(c->get(), v));
         return true;

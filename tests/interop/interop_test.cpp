@@ -234,10 +234,7 @@ TEST(DotNetInterop, PeerKnowsEveryCase) {
     const auto list = tmp.Path() / "cases";
     std::string cmd = std::string(MONO_EXE) + " '" + DOTNET_PEER + "' cases >'" + list.string() + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
-    std::string expected;
-    for (const auto& [name, build] : Cases()) expected += name + "\n";
     std::string got = *engine::ReadFileText(list);
-    std::vector<std::string> lines;
     // The peer lists in its own order; compare as sets.
     std::map<std::string, int> seen;
     std::size_t start = 0;
