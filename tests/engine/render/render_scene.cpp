@@ -136,11 +136,11 @@ void BuildCourseScene(int props) {
     auto roof = Material::Make(Color::Hex(0xE86A5A));
     for (int i = 0; i < props; ++i) {
         const float side = (i % 2 == 0) ? -1.0f : 1.0f;
-        const float x = side * engine::Random::Range(hx + 0.9f, hx + 4.0f);
-        const float z = engine::Random::Range(-hz, hz + 2.0f);
+        const float x = side * engine::Random::Range(hx + 0.9f, hx + 4.2f);
+        const float z = engine::Random::Range(-hz + 0.5f, hz + 3.5f);
         const float s = engine::Random::Range(0.7f, 1.3f);
         Object* prop = Object::Create("Prop");
-        prop->transform().SetPosition({x, -0.1f, z});
+        prop->transform().SetPosition({x, -0.1f, z});  // on the island's top
         prop->transform().SetLocalScale({s, s, s});
         prop->transform().SetEulerAngles({0, engine::Random::Range(0.0f, 360.0f), 0});
         switch (i % 5) {
@@ -160,13 +160,18 @@ void BuildCourseScene(int props) {
             break;
         }
     }
-    // The ground far below the floating diorama.
+    // The floating island the track and its props stand on.
+    auto meadow = Material::Make(Color::Hex(0x8BCB5E));
+    meadow->specular = 0.02f;
+    Solid("Island", Mesh::RoundedBox({tilesX + 10.0f, 0.8f, tilesZ + 7.0f}, 0.35f, 3), meadow, {0, -0.5f, 1.0f});
+    Solid("IslandRock", Mesh::RoundedBox({tilesX + 9.0f, 2.2f, tilesZ + 6.0f}, 0.6f, 3, Color::Hex(0x9C7A55)), plain,
+          {0, -1.9f, 1.0f});
     Sun({0.55f, -1.0f, 0.75f});
     Object* camera = Object::Create("Camera");
     camera->SetTag("MainCamera");
-    camera->transform().SetPosition({-4.5f, 6.0f, -10.5f});
-    camera->transform().LookAt({0, 0, -0.5f});
-    camera->AddComponent<engine::Camera>()->SetFieldOfView(55);
+    camera->transform().SetPosition({-7.5f, 9.5f, -16.0f});
+    camera->transform().LookAt({0, -0.5f, 0.5f});
+    camera->AddComponent<engine::Camera>()->SetFieldOfView(50);
 }
 
 }  // namespace render_scene
