@@ -118,8 +118,8 @@ void main() {
         float visible = mix(1.0, sunVisibility(), uShadowStrength);
         vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
         vec3 h = normalize(uToSun + v);
-        float spec = ndl > 0.0 ? pow(max(dot(n, h), 0.0), uShininess) * uSpecular : 0.0;
-        color = albedo * (ambient + uSunColor * ndl * visible) + uSunColor * spec * visible;
+        float highlight = ndl > 0.0 ? pow(max(dot(n, h), 0.0), uShininess) * uSpecular : 0.0;
+        color = albedo * (ambient + uSunColor * ndl * visible) + uSunColor * highlight * visible;
         if (uReflectivity > 0.0) {
             vec3 r = reflect(-v, n);
             vec3 env = uHasProbe > 0.5 ? toLinear(texture(uProbe, r).rgb) : skyColor(r);
