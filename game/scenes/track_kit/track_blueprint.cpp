@@ -545,7 +545,15 @@ void Builder::Obstacle() {
         block({-(tunnelHalf + sideHalf), bodyH / 2, 0}, {sideHalf, bodyH / 2, d}, wall);
         block({tunnelHalf + sideHalf, bodyH / 2, 0}, {sideHalf, bodyH / 2, d}, wall);
         block({0, (bodyH + tunnelH) / 2, 0}, {tunnelHalf, (bodyH - tunnelH) / 2, d}, wall);
-        prim::Cylinder(mill, {0, bodyH, 0}, 0.62f * w, 0.0f, 0.42f * ts, 4, roof, roof, true);
+        {
+            // A four-sided cone turned square to the body, then stretched to its depth.
+            MeshData cone, square;
+            prim::Cylinder(cone, {0, 0, 0}, 1.0f, 0.0f, 0.42f * ts, 4, roof, roof, true);
+            square.Append(cone, math::Compose({0, 0, 0}, math::Euler(0, 45, 0), Vec3(1)));
+            const float half = std::sqrt(0.5f);  // the turned cone's half width
+            mill.Append(square, math::Compose({0, bodyH, 0}, math::Identity(),
+                                              Vec3((w + 0.05f) / half, 1, (d + 0.05f) / half)));
+        }
         prim::Box(mill, {0, tunnelH + 0.015f, d + 0.004f}, {tunnelHalf + 0.015f, 0.012f, 0.006f}, roof);
         bp.decoration.Append(mill, math::Compose(base, turn, Vec3(1)));
         for (ColliderShape s : parts) {
