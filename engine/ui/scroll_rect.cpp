@@ -65,7 +65,9 @@ void ScrollRect::OnInitializePotentialDrag(PointerEventData&) { velocity_ = {0, 
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
     RectTransform* c = content.Get();
     if (!c) return;
-    pointerStart_ = e.position / PixelsPerUnit();
+    // From where the finger went down, so the content keeps to the finger exactly (the few
+    // pixels of the drag threshold are caught up at the first drag).
+    pointerStart_ = e.pressPosition / PixelsPerUnit();
     contentStart_ = c->anchoredPosition;
     dragging_ = true;
 }
