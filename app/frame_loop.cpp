@@ -29,6 +29,7 @@ long FrameLoop::Run() {
         }
         const auto frameStart = Clock::now();
         engine_.Frame(static_cast<float>(dt));
+        frameTimes_.Add(std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
         elapsed_ += dt;
         ++frames;
         if (paced) {

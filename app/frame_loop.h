@@ -5,6 +5,7 @@
 
 #include "app/options.h"
 #include "engine/core/engine.h"
+#include "engine/render/frame_times.h"
 
 namespace app {
 
@@ -15,6 +16,9 @@ public:
     long Run();
     /// Real frame time summed over the frames run (the --seconds budget counts this).
     double elapsed() const { return elapsed_; }
+    /// How long each frame's work took (Engine::Frame, drawing and presenting included;
+    /// the pacing sleep excluded), milliseconds.
+    const engine::FrameTimes& frameTimes() const { return frameTimes_; }
 
 private:
     bool BudgetSpent(long frames) const;
@@ -22,6 +26,7 @@ private:
     engine::Engine& engine_;
     const Options& options_;
     double elapsed_ = 0;
+    engine::FrameTimes frameTimes_;
     double targetFrameSeconds_ = 1.0 / 60.0;
 };
 

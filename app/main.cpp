@@ -1,12 +1,20 @@
 // minigolf: command line, systems, first scene, frame loop, summary.
 
 #include <cstdio>
+#include <memory>
 
 #include "app/frame_loop.h"
 #include "app/options.h"
 #include "app/state_dump.h"
+#include "app/systems.h"
+#include "app/window.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/state_report.h"
+#include "engine/input/input.h"
+#include "engine/input/input_script.h"
+#include "engine/render/gl/gl_device.h"
+#include "engine/render/render_system.h"
 #include "engine/storage/data_folder.h"
 
 int main(int argc, char** argv) {
@@ -18,14 +26,61 @@ int main(int argc, char** argv) {
     app::LogRecorder log;
     if (!options.dataDir.empty()) engine::DataFolder::SetOverride(options.dataDir);
 
+    // A broken script stops the program before anything opens.
+    std::unique_ptr<engine::ScriptPlayer> script;
+    if (!options.script.empty()) {
+        const auto loaded = engine::LoadInputScript(options.script);
+        if (!loaded.ok) {
+            std::fprintf(stderr, "minigolf: %s:%d: %s\n", options.script.c_str(), loaded.line, loaded.error.c_str());
+            return 2;
+        }
+        script = std::make_unique<engine::ScriptPlayer>(loaded.steps);
+    }
+
+    // The window (and its GL context) outlives the engine, whose renderer frees GL objects.
+    std::unique_ptr<app::Window> window;
+    if (!options.headless) {
+        std::string error;
+        app::WindowOptions windowOptions;
+        windowOptions.fullscreen = options.fullscreen;
+        window = app::Window::Open(windowOptions, error);
+        if (!window) {
+            std::fprintf(stderr, "minigolf: %s (use --headless to run without a display)\n", error.c_str());
+            return 1;
+        }
+    }
+
     engine::Engine engine;
+    auto& input = engine.AddSystem<engine::InputSystem>();
+    if (window) window->Attach(input, engine);
+    if (script) script->Install(input);
+
+    std::unique_ptr<engine::RenderDevice> device;
+    if (window) {
+        app::Window* w = window.get();
+        auto gl = std::make_unique<engine::gl::GlDevice>(engine::gl::GlDeviceOptions{w->es(), [w] { w->Present(); }});
+        if (!gl->ok()) {
+            std::fprintf(stderr, "minigolf: the renderer could not start (see the log)\n");
+            return 1;
+        }
+        device = std::move(gl);
+    }
+    auto& renderer = engine.AddSystem<engine::RenderSystem>(std::move(device));
+
+    app::InstallSystems(engine, options);
+
     // Until the game's scenes are in the build list the program runs an empty scene.
     engine.CreateEmptyScene("Empty");
 
     app::FrameLoop loop(engine, options);
+    const int frameTimesSection =
+        engine::StateReport::Add("frameTimes", [&loop] { return loop.frameTimes().Summary(); });
     loop.Run();
 
     bool ok = true;
+    if (!options.screenshot.empty()) ok = renderer.SaveScreenshot(options.screenshot) && ok;
+    if (script && script->failed()) ok = false;
     if (!options.dumpState.empty()) ok = app::WriteStateDump(options.dumpState, engine, log) && ok;
+    engine::StateReport::Remove(frameTimesSection);
     return ok ? 0 : 1;
 }

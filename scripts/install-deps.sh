@@ -7,6 +7,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   build-essential g++ clang cmake ninja-build pkg-config git python3
+  # libFuzzer and the sanitizer runtimes for clang (fuzz builds)
+  libclang-rt-dev
   # engine libraries
   libsdl2-dev libsdl2-mixer-dev libbullet-dev libglm-dev libfreetype-dev
   libepoxy-dev libstb-dev nlohmann-json3-dev libcli11-dev libcurl4-openssl-dev

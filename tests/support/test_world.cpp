@@ -4,6 +4,7 @@ namespace engine::testing {
 
 TestWorld::TestWorld() : log_(std::make_unique<LogCapture>()), engine_(std::make_unique<Engine>()) {
     Log::SetEchoToStderr(false);
+    input_ = &engine_->AddSystem<InputSystem>();
     scene_ = &engine_->CreateEmptyScene("Test");
 }
 

@@ -15,19 +15,29 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
 
 namespace engine::testing {
 
 class TestWorld {
 public:
-    /// An engine with one loaded empty scene named "Test". Log lines are captured and not
-    /// echoed to the terminal.
+    /// An engine with an input system and one loaded empty scene named "Test". Log lines
+    /// are captured and not echoed to the terminal.
     TestWorld();
     ~TestWorld();
 
     Engine& engine() { return *engine_; }
     Scene& scene() { return *scene_; }
     LogCapture& log() { return *log_; }
+    /// The input system, installed first so it reads input before anything else.
+    InputSystem& input() { return *input_; }
+
+    // Injected input, seen by the game from the next frame on.
+    void KeyDown(Key key) { input_->Push(InputEvent::KeyDown(key)); }
+    void KeyUp(Key key) { input_->Push(InputEvent::KeyUp(key)); }
+    void TouchDown(Vec2 pixels, int finger = 0) { input_->Push(InputEvent::TouchDown(finger, pixels)); }
+    void TouchMove(Vec2 pixels, int finger = 0) { input_->Push(InputEvent::TouchMove(finger, pixels)); }
+    void TouchUp(Vec2 pixels, int finger = 0) { input_->Push(InputEvent::TouchUp(finger, pixels)); }
 
     Object* Create(const std::string& name, Object* parent = nullptr) { return Object::Create(name, parent); }
 
@@ -45,6 +55,7 @@ public:
 private:
     std::unique_ptr<LogCapture> log_;
     std::unique_ptr<Engine> engine_;
+    InputSystem* input_ = nullptr;
     Scene* scene_ = nullptr;
 };
 

@@ -195,3 +195,23 @@ TEST_F(LifecycleTest, SetParentKeepsWorldOrLocalPlacement) {
 }
 
 }  // namespace
+
+namespace {
+
+// Input injected through the harness reaches components in the next frame, for one frame.
+TEST(Harness, InjectedKeysArriveForOneFrame) {
+    struct KeyWatcher : engine::Component {
+        std::vector<std::uint64_t> downFrames;
+        void Update() override {
+            if (engine::Input::GetKeyDown(engine::Key::Escape)) downFrames.push_back(engine::Time::frameCount);
+        }
+    };
+    engine::testing::TestWorld world;
+    auto* w = world.Create("W")->AddComponent<KeyWatcher>();
+    world.Step(2);
+    world.KeyDown(engine::Key::Escape);
+    world.Step(3);
+    EXPECT_EQ(w->downFrames, (std::vector<std::uint64_t>{3}));
+}
+
+}  // namespace

@@ -1,0 +1,237 @@
+#include "app/window.h"
+
+#include <SDL.h>
+
+#include "engine/core/log.h"
+#include "engine/render/screen.h"
+
+namespace app {
+namespace {
+
+// The mouse gets an id that no SDL finger uses.
+constexpr std::int64_t kMouseId = -1000;
+
+engine::Key KeyFromSdl(SDL_Keycode k) {
+    using engine::Key;
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Alpha0) + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (k - SDLK_F1));
+    switch (k) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return Key::Escape;  // Android's back button
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Key::Return;
+    case SDLK_BACKSPACE: return Key::Backspace;
+    case SDLK_DELETE: return Key::Delete;
+    case SDLK_LEFT: return Key::LeftArrow;
+    case SDLK_RIGHT: return Key::RightArrow;
+    case SDLK_UP: return Key::UpArrow;
+    case SDLK_DOWN: return Key::DownArrow;
+    case SDLK_LSHIFT: return Key::LeftShift;
+    case SDLK_RSHIFT: return Key::RightShift;
+    case SDLK_LCTRL: return Key::LeftControl;
+    case SDLK_RCTRL: return Key::RightControl;
+    case SDLK_LALT: return Key::LeftAlt;
+    case SDLK_RALT: return Key::RightAlt;
+    default: return Key::None;
+    }
+}
+
+bool TryContext(SDL_Window* window, bool es, void*& context) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    context = SDL_GL_CreateContext(window);
+    return context != nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // we turn the mouse into a touch ourselves
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // ... and skip SDL's mouse copies of touches
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot start SDL video: ") + SDL_GetError();
+        return nullptr;
+    }
+    // Multisampling happens in our own offscreen target, not in the window's.
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
+    std::unique_ptr<Window> w(new Window());
+    w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                  options.height, flags);
+    if (!w->window_) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+#if defined(__ANDROID__)
+    const bool esFirst = true;
+#else
+    const bool esFirst = options.preferEs;
+#endif
+    if (TryContext(w->window_, esFirst, w->context_))
+        w->es_ = esFirst;
+    else if (TryContext(w->window_, !esFirst, w->context_))
+        w->es_ = !esFirst;
+    if (!w->context_) {
+        error = std::string("cannot create an OpenGL 3.3 or OpenGL ES 3.0 context: ") + SDL_GetError();
+        return nullptr;  // the destructor closes the window
+    }
+    SDL_GL_MakeCurrent(w->window_, w->context_);
+    // Adaptive vsync where offered, else plain; under Xvfb neither does anything and the
+    // frame loop paces itself.
+    if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    if (!options.vsync) SDL_GL_SetSwapInterval(0);
+    w->UpdateScreen();
+    return w;
+}
+
+Window::~Window() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void Window::Present() { SDL_GL_SwapWindow(window_); }
+
+void Window::Attach(engine::InputSystem& input, engine::Engine& engine) {
+    engine_ = &engine;
+    input.settings().multiTapRadius *= engine::Screen::dpiScale();
+    input.AddSource([this](engine::InputSystem& in) { Pump(in); });
+}
+
+void Window::UpdateScreen() {
+    int pw = 0, ph = 0, ww = 0, wh = 0;
+    SDL_GL_GetDrawableSize(window_, &pw, &ph);
+    SDL_GetWindowSize(window_, &ww, &wh);
+    engine::Screen::SetSize(pw, ph);
+    pixelsPerPoint_ = ww > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1.0f;
+    float scale = pixelsPerPoint_;
+#if defined(__ANDROID__)
+    float ddpi = 0;
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
+        scale = ddpi / 160.0f;
+#endif
+    engine::Screen::SetDpiScale(scale);
+}
+
+engine::Vec2 Window::MouseToPixels(int x, int y) const {
+    return {static_cast<float>(x) * pixelsPerPoint_,
+            static_cast<float>(engine::Screen::height()) - static_cast<float>(y) * pixelsPerPoint_};
+}
+
+int Window::FingerFor(std::int64_t sdlId, bool allocate) {
+    if (auto it = fingers_.find(sdlId); it != fingers_.end()) return it->second;
+    if (!allocate) return -1;
+    int id = 0;  // the lowest id not in use, like a phone's finger ids
+    for (bool taken = true; taken; ++id) {
+        taken = false;
+        for (const auto& [key, value] : fingers_)
+            if (value == id) taken = true;
+        if (!taken) break;
+    }
+    fingers_[sdlId] = id;
+    return id;
+}
+
+void Window::ReleaseEverything(engine::InputSystem& input) {
+    for (int key : heldKeys_) input.Push(engine::InputEvent::KeyUp(static_cast<engine::Key>(key)));
+    heldKeys_.clear();
+    for (const auto& [sdl, id] : fingers_)
+        input.Push({engine::InputEvent::Type::TouchCancel, id, lastPositions_[id], engine::Key::None});
+    fingers_.clear();
+    lastPositions_.clear();
+}
+
+void Window::Pump(engine::InputSystem& input) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Handle(e, input);
+}
+
+void Window::Handle(const SDL_Event& e, engine::InputSystem& input) {
+    using engine::InputEvent;
+    const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+    switch (e.type) {
+    case SDL_QUIT:
+        if (engine_) engine_->Quit();
+        break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreen();
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseEverything(input);
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        if (e.key.repeat) break;
+        const engine::Key key = KeyFromSdl(e.key.keysym.sym);
+        if (key == engine::Key::None) break;
+        if (e.type == SDL_KEYDOWN) {
+            heldKeys_.insert(static_cast<int>(key));
+            input.Push(InputEvent::KeyDown(key));
+        } else {
+            heldKeys_.erase(static_cast<int>(key));
+            input.Push(InputEvent::KeyUp(key));
+        }
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        const engine::Vec2 p = MouseToPixels(e.button.x, e.button.y);
+        if (e.type == SDL_MOUSEBUTTONDOWN) {
+            const int id = FingerFor(kMouseId, true);
+            lastPositions_[id] = p;
+            input.Push(InputEvent::TouchDown(id, p));
+        } else if (const int id = FingerFor(kMouseId, false); id >= 0) {
+            input.Push(InputEvent::TouchUp(id, p));
+            fingers_.erase(kMouseId);
+            lastPositions_.erase(id);
+        }
+        break;
+    }
+    case SDL_MOUSEMOTION: {
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        if (const int id = FingerFor(kMouseId, false); id >= 0) {
+            const engine::Vec2 p = MouseToPixels(e.motion.x, e.motion.y);
+            lastPositions_[id] = p;
+            input.Push(InputEvent::TouchMove(id, p));
+        }
+        break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        // Finger coordinates are fractions of the window from its top-left corner.
+        const engine::Vec2 p{e.tfinger.x * w, (1.0f - e.tfinger.y) * h};
+        const std::int64_t sdlId = static_cast<std::int64_t>(e.tfinger.fingerId);
+        if (e.type == SDL_FINGERDOWN) {
+            const int id = FingerFor(sdlId, true);
+            lastPositions_[id] = p;
+            input.Push(InputEvent::TouchDown(id, p));
+        } else if (const int id = FingerFor(sdlId, false); id >= 0) {
+            lastPositions_[id] = p;
+            if (e.type == SDL_FINGERMOTION) {
+                input.Push(InputEvent::TouchMove(id, p));
+            } else {
+                input.Push(InputEvent::TouchUp(id, p));
+                fingers_.erase(sdlId);
+                lastPositions_.erase(id);
+            }
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,65 @@
+#pragma once
+// The program's window: SDL2 with an OpenGL 3.3 core context (OpenGL ES 3.0 on Android,
+// or when asked), vsync, high-DPI aware, resizable or full screen. It keeps
+// engine::Screen at the drawable size in pixels and feeds SDL's events into the
+// InputSystem at the start of every frame: fingers and the left mouse button as touches,
+// keys, and the window's close button as a quit request.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace app {
+
+struct WindowOptions {
+    int width = 1280;  // points; the drawable may have more pixels on high-DPI displays
+    int height = 720;
+    bool fullscreen = false;  // desktop-sized borderless full screen
+    bool hidden = false;      // no visible window (tests draw offscreen all the same)
+    bool vsync = true;
+    bool preferEs = false;    // ask for OpenGL ES 3.0 first
+    std::string title = "Mini Golf";
+};
+
+class Window {
+public:
+    /// Opens the window and makes its context current. Null with `error` set on failure.
+    static std::unique_ptr<Window> Open(const WindowOptions& options, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    bool es() const { return es_; }
+    /// Shows the frame drawn into the default framebuffer.
+    void Present();
+    /// From now on, every frame's input comes from this window; closing it quits `engine`.
+    void Attach(engine::InputSystem& input, engine::Engine& engine);
+
+private:
+    Window() = default;
+    void Pump(engine::InputSystem& input);
+    void Handle(const SDL_Event& e, engine::InputSystem& input);
+    void UpdateScreen();
+    engine::Vec2 MouseToPixels(int x, int y) const;
+    int FingerFor(std::int64_t sdlId, bool allocate);
+    void ReleaseEverything(engine::InputSystem& input);
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool es_ = false;
+    engine::Engine* engine_ = nullptr;
+    float pixelsPerPoint_ = 1;
+    std::map<std::int64_t, int> fingers_;           // SDL finger (or the mouse) -> touch id
+    std::map<int, engine::Vec2> lastPositions_;     // touch id -> last position, pixels
+    std::set<int> heldKeys_;
+};
+
+}  // namespace app

@@ -1,0 +1,707 @@
+#include "engine/render/gl/gl_device.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/log.h"
+#include "engine/render/gl/shaders.h"
+#include "engine/render/reflection_probe.h"
+
+namespace engine::gl {
+namespace {
+
+const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+Vec3 Linear(Color c) { return {std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)}; }
+
+struct Program {
+    GLuint id = 0;
+    std::unordered_map<std::string, GLint> locations;
+    GLint U(const char* name) {
+        auto it = locations.find(name);
+        if (it != locations.end()) return it->second;
+        const GLint loc = glGetUniformLocation(id, name);
+        locations.emplace(name, loc);
+        return loc;
+    }
+};
+
+GLuint Compile(GLenum type, const char* body, bool es, std::string& error) {
+    const GLuint shader = glCreateShader(type);
+    const char* parts[2] = {VersionHeader(es), body};
+    glShaderSource(shader, 2, parts, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+bool Build(Program& p, const char* vs, const char* fs, bool es, std::string& error) {
+    const GLuint v = Compile(GL_VERTEX_SHADER, vs, es, error);
+    if (!v) return false;
+    const GLuint f = Compile(GL_FRAGMENT_SHADER, fs, es, error);
+    if (!f) {
+        glDeleteShader(v);
+        return false;
+    }
+    p.id = glCreateProgram();
+    glAttachShader(p.id, v);
+    glAttachShader(p.id, f);
+    glLinkProgram(p.id);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
+        error = std::string("link: ") + log;
+        return false;
+    }
+    return true;
+}
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    std::uint64_t revision = ~0ull;
+    GLsizei count = 0;
+    std::uint64_t lastUsed = 0;
+};
+struct GpuTexture {
+    GLuint tex = 0;
+    std::uint64_t revision = ~0ull;
+    std::uint64_t lastUsed = 0;
+};
+struct GpuProbe {
+    GLuint cube = 0, fbo = 0, depth = 0;
+    int resolution = 0;
+    std::uint64_t lastUsed = 0;
+};
+
+// Where the scene is drawn from, for one pass.
+struct PassView {
+    Mat4 viewProj{1.0f};
+    Vec3 eye{0, 0, 0};
+    bool mirrored = false;  // winding seen flipped (cube faces are drawn without the z flip)
+};
+
+}  // namespace
+
+struct GlDevice::Impl {
+    GlDeviceOptions options;
+    bool ok = false;
+    Program lit, shadow, sky, overlay;
+    GLuint emptyVao = 0, whiteTex = 0, dummyDepth = 0, dummyCube = 0;
+    GLint maxSamples = 0;
+
+    int width = 0, height = 0, samples = -1;
+    GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
+    GLuint resolveFbo = 0, resolveColor = 0, resolveDepth = 0;
+    bool hasFrame = false;
+
+    GLuint shadowFbo = 0, shadowTex = 0;
+    int shadowResolution = 0;
+    bool shadowValid = false;
+    Mat4 lightViewProj{1.0f};
+    float shadowTexelWorld = 0;
+
+    GLuint overlayVao = 0, overlayVbo = 0, overlayEbo = 0;
+    std::unordered_map<std::uint64_t, GpuMesh> meshes;
+    std::unordered_map<std::uint64_t, GpuTexture> textures;
+    std::unordered_map<std::uint64_t, GpuProbe> probes;
+    std::uint64_t frameNo = 0;
+
+    std::string Init();
+    ~Impl();
+    void EnsureTargets(int w, int h, int wantSamples);
+    void DestroyTargets();
+    void EnsureShadow(int resolution);
+    GpuMesh& Upload(const Mesh& mesh);
+    GLuint TextureFor(const Texture& texture);
+    void ShadowPass(const FrameData& f);
+    void DrawSky(const FrameData& f, const Mat4& viewProj);
+    void DrawScene(const FrameData& f, const PassView& view, bool withTransparent);
+    void DrawItem(const FrameData& f, const engine::DrawItem& item, const PassView& view);
+    void DrawOverlay(const OverlayBatch& batch);
+    void Sweep();
+};
+
+std::string GlDevice::Impl::Init() {
+    std::string error;
+    if (!Build(lit, kLitVertex, kLitFragment, options.es, error)) return "lit program: " + error;
+    if (!Build(shadow, kShadowVertex, kShadowFragment, options.es, error)) return "shadow program: " + error;
+    if (!Build(sky, kSkyVertex, kSkyFragment, options.es, error)) return "sky program: " + error;
+    if (!Build(overlay, kOverlayVertex, kOverlayFragment, options.es, error)) return "overlay program: " + error;
+
+    glUseProgram(lit.id);
+    glUniform1i(lit.U("uTexture"), 0);
+    glUniform1i(lit.U("uShadowMap"), 1);
+    glUniform1i(lit.U("uProbe"), 2);
+    glUseProgram(overlay.id);
+    glUniform1i(overlay.U("uTexture"), 0);
+    glUseProgram(0);
+
+    glGenVertexArrays(1, &emptyVao);
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTex);
+    glBindTexture(GL_TEXTURE_2D, whiteTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // Samplers that a draw does not use still need complete textures of their type.
+    glGenTextures(1, &dummyDepth);
+    glBindTexture(GL_TEXTURE_2D, dummyDepth);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glGenTextures(1, &dummyCube);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, dummyCube);
+    for (int i = 0; i < 6; ++i)
+        glTexImage2D(static_cast<GLenum>(GL_TEXTURE_CUBE_MAP_POSITIVE_X + i), 0, GL_RGBA8, 1, 1, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    glGenVertexArrays(1, &overlayVao);
+    glGenBuffers(1, &overlayVbo);
+    glGenBuffers(1, &overlayEbo);
+    glBindVertexArray(overlayVao);
+    glBindBuffer(GL_ARRAY_BUFFER, overlayVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, overlayEbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex), Offset(offsetof(OverlayVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex), Offset(offsetof(OverlayVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex), Offset(offsetof(OverlayVertex, color)));
+    glBindVertexArray(0);
+
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    return {};
+}
+
+GlDevice::Impl::~Impl() {
+    DestroyTargets();
+    for (auto& [id, m] : meshes) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ebo);
+    }
+    for (auto& [id, t] : textures) glDeleteTextures(1, &t.tex);
+    for (auto& [id, p] : probes) {
+        glDeleteTextures(1, &p.cube);
+        glDeleteFramebuffers(1, &p.fbo);
+        glDeleteRenderbuffers(1, &p.depth);
+    }
+    glDeleteFramebuffers(1, &shadowFbo);
+    glDeleteTextures(1, &shadowTex);
+    glDeleteVertexArrays(1, &overlayVao);
+    glDeleteBuffers(1, &overlayVbo);
+    glDeleteBuffers(1, &overlayEbo);
+    glDeleteVertexArrays(1, &emptyVao);
+    glDeleteTextures(1, &whiteTex);
+    glDeleteTextures(1, &dummyDepth);
+    glDeleteTextures(1, &dummyCube);
+    for (Program* p : {&lit, &shadow, &sky, &overlay})
+        if (p->id) glDeleteProgram(p->id);
+}
+
+void GlDevice::Impl::DestroyTargets() {
+    glDeleteFramebuffers(1, &msaaFbo);
+    glDeleteRenderbuffers(1, &msaaColor);
+    glDeleteRenderbuffers(1, &msaaDepth);
+    glDeleteFramebuffers(1, &resolveFbo);
+    glDeleteTextures(1, &resolveColor);
+    glDeleteRenderbuffers(1, &resolveDepth);
+    msaaFbo = msaaColor = msaaDepth = resolveFbo = resolveColor = resolveDepth = 0;
+    hasFrame = false;
+}
+
+void GlDevice::Impl::EnsureTargets(int w, int h, int wantSamples) {
+    int s = wantSamples <= 1 ? 0 : std::min(wantSamples, static_cast<int>(maxSamples));
+    if (s == 1) s = 0;
+    if (w == width && h == height && s == samples && resolveFbo) return;
+    DestroyTargets();
+    width = w;
+    height = h;
+    samples = s;
+
+    glGenFramebuffers(1, &resolveFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+    glGenTextures(1, &resolveColor);
+    glBindTexture(GL_TEXTURE_2D, resolveColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor, 0);
+    glGenRenderbuffers(1, &resolveDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, resolveDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, resolveDepth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("Render: picture target incomplete");
+
+    if (samples > 0) {
+        glGenFramebuffers(1, &msaaFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+        glGenRenderbuffers(1, &msaaColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
+        glGenRenderbuffers(1, &msaaDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Log::Warning("Render: multisampled target incomplete; drawing without MSAA");
+            glDeleteFramebuffers(1, &msaaFbo);
+            glDeleteRenderbuffers(1, &msaaColor);
+            glDeleteRenderbuffers(1, &msaaDepth);
+            msaaFbo = msaaColor = msaaDepth = 0;
+            samples = 0;
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlDevice::Impl::EnsureShadow(int resolution) {
+    if (resolution == shadowResolution && shadowTex) return;
+    glDeleteFramebuffers(1, &shadowFbo);
+    glDeleteTextures(1, &shadowTex);
+    shadowResolution = resolution;
+    glGenTextures(1, &shadowTex);
+    glBindTexture(GL_TEXTURE_2D, shadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution, resolution, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("Render: shadow map incomplete");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+GpuMesh& GlDevice::Impl::Upload(const Mesh& mesh) {
+    GpuMesh& g = meshes[mesh.id()];
+    g.lastUsed = frameNo;
+    if (g.revision == mesh.revision()) return g;
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ebo);
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, color)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), Offset(offsetof(Vertex, uv)));
+    } else {
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    }
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(Vertex)), mesh.vertices.data(),
+                 GL_DYNAMIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+                 mesh.indices.data(), GL_DYNAMIC_DRAW);
+    glBindVertexArray(0);
+    g.count = static_cast<GLsizei>(mesh.indices.size());
+    g.revision = mesh.revision();
+    return g;
+}
+
+GLuint GlDevice::Impl::TextureFor(const Texture& t) {
+    GpuTexture& g = textures[t.id()];
+    g.lastUsed = frameNo;
+    if (g.revision == t.revision()) return g.tex;
+    if (!g.tex) glGenTextures(1, &g.tex);
+    glBindTexture(GL_TEXTURE_2D, g.tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (t.format() == TextureFormat::Alpha8) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t.width(), t.height(), 0, GL_RED, GL_UNSIGNED_BYTE, t.pixels().data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels().data());
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    const GLint filter = t.filterLinear ? GL_LINEAR : GL_NEAREST;
+    const GLint wrap = t.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    g.revision = t.revision();
+    return g.tex;
+}
+
+void GlDevice::Impl::ShadowPass(const FrameData& f) {
+    shadowValid = false;
+    if (!f.sunShadows || !f.hasCamera || f.opaque.empty()) return;
+    EnsureShadow(std::max(256, f.quality.shadowResolution));
+
+    // Cover everything drawn, but no more than shadowDistance around the camera's view.
+    Vec3 centre = f.sceneBounds.center();
+    float radius = glm::length(f.sceneBounds.size()) * 0.5f + 0.5f;
+    const float limit = f.shadowDistance * 0.5f;
+    if (radius > limit) {
+        centre = f.eye + f.forward * limit;
+        radius = limit;
+    }
+    const Quat lightRotation = math::LookRotation(-f.toSun, std::abs(f.toSun.y) > 0.99f ? Vec3(0, 0, 1) : math::kUp);
+    // Snap the centre to whole texels so shadow edges do not crawl as the camera moves.
+    const float texel = 2 * radius / static_cast<float>(shadowResolution);
+    Vec3 local = math::Inverse(lightRotation) * centre;
+    local.x = std::floor(local.x / texel) * texel;
+    local.y = std::floor(local.y / texel) * texel;
+    centre = lightRotation * local;
+
+    const Vec3 lightPos = centre + f.toSun * (radius + 1.0f);
+    const Mat4 lightWorld = math::Compose(lightPos, lightRotation, Vec3(1));
+    const Mat4 view = glm::scale(Mat4(1.0f), Vec3(1, 1, -1)) * glm::inverse(lightWorld);
+    const Mat4 proj = glm::ortho(-radius, radius, -radius, radius, 0.05f, 2 * radius + 2.0f);
+    lightViewProj = proj * view;
+    shadowTexelWorld = texel;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, shadowResolution, shadowResolution);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(shadow.id);
+    for (const engine::DrawItem& item : f.opaque) {
+        if (!item.castShadows) continue;
+        GpuMesh& g = Upload(*item.mesh);
+        const Mat4 mvp = lightViewProj * item.model;
+        glUniformMatrix4fv(shadow.U("uLightMvp"), 1, GL_FALSE, glm::value_ptr(mvp));
+        glBindVertexArray(g.vao);
+        glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    shadowValid = true;
+}
+
+void GlDevice::Impl::DrawSky(const FrameData& f, const Mat4& viewProj) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(sky.id);
+    const Mat4 inv = glm::inverse(viewProj);
+    glUniformMatrix4fv(sky.U("uInverseViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+    const Vec3 top = Linear(f.skyTop), horizon = Linear(f.skyHorizon), below = Linear(f.skyBelow);
+    glUniform3fv(sky.U("uSkyTop"), 1, glm::value_ptr(top));
+    glUniform3fv(sky.U("uSkyHorizon"), 1, glm::value_ptr(horizon));
+    glUniform3fv(sky.U("uSkyBelow"), 1, glm::value_ptr(below));
+    glUniform3fv(sky.U("uToSun"), 1, glm::value_ptr(f.toSun));
+    const Vec3 sunColor = f.hasSun ? Linear(f.sunColor) * f.sunIntensity : Vec3(0);
+    glUniform3fv(sky.U("uSunColor"), 1, glm::value_ptr(sunColor));
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void GlDevice::Impl::DrawScene(const FrameData& f, const PassView& view, bool withTransparent) {
+    DrawSky(f, view.viewProj);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glUseProgram(lit.id);
+    glUniformMatrix4fv(lit.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProj));
+    glUniform3fv(lit.U("uEye"), 1, glm::value_ptr(view.eye));
+    glUniform3fv(lit.U("uToSun"), 1, glm::value_ptr(f.toSun));
+    const Vec3 sunColor = f.hasSun ? Linear(f.sunColor) * f.sunIntensity : Vec3(0);
+    glUniform3fv(lit.U("uSunColor"), 1, glm::value_ptr(sunColor));
+    const Vec3 ambSky = Linear(f.ambientSky) * f.ambientIntensity, ambGround = Linear(f.ambientGround) * f.ambientIntensity;
+    glUniform3fv(lit.U("uAmbientSky"), 1, glm::value_ptr(ambSky));
+    glUniform3fv(lit.U("uAmbientGround"), 1, glm::value_ptr(ambGround));
+    const Vec3 top = Linear(f.skyTop), horizon = Linear(f.skyHorizon), below = Linear(f.skyBelow);
+    glUniform3fv(lit.U("uSkyTop"), 1, glm::value_ptr(top));
+    glUniform3fv(lit.U("uSkyHorizon"), 1, glm::value_ptr(horizon));
+    glUniform3fv(lit.U("uSkyBelow"), 1, glm::value_ptr(below));
+    glUniform1f(lit.U("uFogOn"), f.fog ? 1.0f : 0.0f);
+    glUniform1f(lit.U("uFogStart"), f.fogStart);
+    glUniform1f(lit.U("uFogEnd"), f.fogEnd);
+    glUniformMatrix4fv(lit.U("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    glUniform1f(lit.U("uShadowNormalOffset"), shadowTexelWorld * 1.5f);
+    glUniform1f(lit.U("uShadowTexel"), shadowResolution > 0 ? 1.0f / static_cast<float>(shadowResolution) : 0.0f);
+    glUniform1f(lit.U("uShadowStrength"), f.shadowStrength);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowValid ? shadowTex : dummyDepth);
+    glActiveTexture(GL_TEXTURE0);
+
+    glDisable(GL_BLEND);
+    for (const engine::DrawItem& item : f.opaque) DrawItem(f, item, view);
+    if (withTransparent) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        glDepthMask(GL_FALSE);
+        for (const engine::DrawItem& item : f.transparent) DrawItem(f, item, view);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+}
+
+void GlDevice::Impl::DrawItem(const FrameData& f, const engine::DrawItem& item, const PassView& view) {
+    const Material& m = *item.material;
+    GpuMesh& g = Upload(*item.mesh);
+    glUniformMatrix4fv(lit.U("uModel"), 1, GL_FALSE, glm::value_ptr(item.model));
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+    glUniformMatrix3fv(lit.U("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    glUniform4f(lit.U("uBaseColor"), m.color.r, m.color.g, m.color.b, m.color.a);
+    glUniform1f(lit.U("uUseVertexColor"), m.vertexColors ? 1.0f : 0.0f);
+    glUniform1f(lit.U("uSpecular"), m.specular);
+    glUniform1f(lit.U("uShininess"), 6.0f + 250.0f * m.smoothness * m.smoothness);
+    glUniform1f(lit.U("uUnlit"), m.unlit ? 1.0f : 0.0f);
+    glUniform1f(lit.U("uReflectivity"), m.reflectivity);
+    glUniform1f(lit.U("uTransparent"), m.transparent ? 1.0f : 0.0f);
+    glUniform2f(lit.U("uDash"), item.dashLength, item.gapLength);
+    int mode = 0;
+    if (shadowValid && item.receiveShadows && !m.unlit) {
+        switch (f.quality.shadows) {
+        case ShadowQuality::Off: mode = 0; break;
+        case ShadowQuality::Hard: mode = 1; break;
+        case ShadowQuality::Soft: mode = 2; break;
+        case ShadowQuality::VerySoft: mode = 3; break;
+        }
+    }
+    glUniform1i(lit.U("uShadowMode"), mode);
+
+    GLuint cube = dummyCube;
+    if (item.probe) {
+        auto it = probes.find(item.probe->id());
+        if (it != probes.end() && item.probe->renderCount() > 0) {
+            cube = it->second.cube;
+            it->second.lastUsed = frameNo;
+        }
+    }
+    glUniform1f(lit.U("uHasProbe"), cube != dummyCube ? 1.0f : 0.0f);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, cube);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m.texture ? TextureFor(*m.texture) : whiteTex);
+
+    if (m.doubleSided) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        // Engine triangles run clockwise seen from their front; a mirrored view flips that.
+        glFrontFace(view.mirrored ? GL_CCW : GL_CW);
+    }
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+}
+
+void GlDevice::Impl::DrawOverlay(const OverlayBatch& batch) {
+    if (batch.commands().empty()) return;
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glUseProgram(overlay.id);
+    glUniform2f(overlay.U("uScreen"), static_cast<float>(batch.width()), static_cast<float>(batch.height()));
+    glBindVertexArray(overlayVao);
+    glBindBuffer(GL_ARRAY_BUFFER, overlayVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertices().size() * sizeof(OverlayVertex)),
+                 batch.vertices().data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.indices().size() * sizeof(std::uint32_t)),
+                 batch.indices().data(), GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+    for (const auto& cmd : batch.commands()) {
+        if (cmd.scissored) {
+            glEnable(GL_SCISSOR_TEST);
+            const auto x = static_cast<GLint>(std::floor(cmd.scissor.x)), y = static_cast<GLint>(std::floor(cmd.scissor.y));
+            glScissor(x, y, std::max(0, static_cast<GLint>(std::ceil(cmd.scissor.x + cmd.scissor.width)) - x),
+                      std::max(0, static_cast<GLint>(std::ceil(cmd.scissor.y + cmd.scissor.height)) - y));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glBindTexture(GL_TEXTURE_2D, cmd.texture ? TextureFor(*cmd.texture) : whiteTex);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,
+                       Offset(cmd.firstIndex * sizeof(std::uint32_t)));
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+void GlDevice::Impl::Sweep() {
+    // Meshes and textures not drawn for a few seconds are gone or hidden: free their copies.
+    constexpr std::uint64_t kKeepFrames = 300;
+    for (auto it = meshes.begin(); it != meshes.end();) {
+        if (frameNo - it->second.lastUsed > kKeepFrames) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ebo);
+            it = meshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = textures.begin(); it != textures.end();) {
+        if (frameNo - it->second.lastUsed > kKeepFrames) {
+            glDeleteTextures(1, &it->second.tex);
+            it = textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// [SECTION] GlDevice
+
+GlDevice::GlDevice(GlDeviceOptions options) : impl_(std::make_unique<Impl>()) {
+    impl_->options = std::move(options);
+    const std::string error = impl_->Init();
+    impl_->ok = error.empty();
+    if (!impl_->ok) Log::Error("Render: " + error);
+}
+
+GlDevice::~GlDevice() = default;
+
+bool GlDevice::ok() const { return impl_->ok; }
+int GlDevice::samples() const { return std::max(0, impl_->samples); }
+
+void GlDevice::DrawFrame(const FrameData& f, const OverlayBatch& overlay) {
+    Impl& d = *impl_;
+    if (!d.ok) return;
+    ++d.frameNo;
+    d.EnsureTargets(f.width, f.height, f.quality.antiAliasing);
+    d.ShadowPass(f);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, d.msaaFbo ? d.msaaFbo : d.resolveFbo);
+    glViewport(0, 0, f.width, f.height);
+    glDepthMask(GL_TRUE);
+    glClearColor(f.skyHorizon.r, f.skyHorizon.g, f.skyHorizon.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (f.hasCamera) d.DrawScene(f, {f.projection * f.view, f.eye, false}, true);
+
+    if (d.msaaFbo) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.msaaFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.resolveFbo);
+        glBlitFramebuffer(0, 0, f.width, f.height, 0, 0, f.width, f.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, d.resolveFbo);
+    glViewport(0, 0, f.width, f.height);
+    d.DrawOverlay(overlay);
+    d.hasFrame = true;
+
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.resolveFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, f.width, f.height, 0, 0, f.width, f.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (d.options.present) d.options.present();
+    if (d.frameNo % 60 == 0) d.Sweep();
+}
+
+void GlDevice::RenderProbe(const ReflectionProbe& probe, Vec3 position, const FrameData& f) {
+    Impl& d = *impl_;
+    if (!d.ok) return;
+    const int res = std::clamp(probe.resolution > 0 ? probe.resolution : f.quality.probeResolution, 8, 1024);
+    GpuProbe& p = d.probes[probe.id()];
+    p.lastUsed = d.frameNo;
+    if (p.resolution != res) {
+        if (!p.cube) {
+            glGenTextures(1, &p.cube);
+            glGenFramebuffers(1, &p.fbo);
+            glGenRenderbuffers(1, &p.depth);
+        }
+        glBindTexture(GL_TEXTURE_CUBE_MAP, p.cube);
+        for (int i = 0; i < 6; ++i)
+            glTexImage2D(static_cast<GLenum>(GL_TEXTURE_CUBE_MAP_POSITIVE_X + i), 0, GL_RGBA8, res, res, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+        glBindRenderbuffer(GL_RENDERBUFFER, p.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, res, res);
+        p.resolution = res;
+    }
+    // The cube map's own face layout: each face looks down one axis with these up vectors.
+    static const std::array<Vec3, 6> kDirections = {Vec3(1, 0, 0), Vec3(-1, 0, 0), Vec3(0, 1, 0),
+                                                    Vec3(0, -1, 0), Vec3(0, 0, 1), Vec3(0, 0, -1)};
+    static const std::array<Vec3, 6> kUps = {Vec3(0, -1, 0), Vec3(0, -1, 0), Vec3(0, 0, 1),
+                                             Vec3(0, 0, -1), Vec3(0, -1, 0), Vec3(0, -1, 0)};
+    const Mat4 proj = glm::perspective(90.0f * math::kDeg2Rad, 1.0f, 0.05f, f.farPlane);
+    glBindFramebuffer(GL_FRAMEBUFFER, p.fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, p.depth);
+    glViewport(0, 0, res, res);
+    for (int i = 0; i < 6; ++i) {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, static_cast<GLenum>(GL_TEXTURE_CUBE_MAP_POSITIVE_X + i),
+                               p.cube, 0);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        const Mat4 view = glm::lookAt(position, position + kDirections[static_cast<std::size_t>(i)],
+                                      kUps[static_cast<std::size_t>(i)]);
+        d.DrawScene(f, {proj * view, position, true}, false);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool GlDevice::ReadLastFrame(Image& out) {
+    Impl& d = *impl_;
+    if (!d.ok || !d.hasFrame) return false;
+    out.width = d.width;
+    out.height = d.height;
+    out.rgba.assign(static_cast<std::size_t>(d.width * d.height * 4), 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.resolveFbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, d.width, d.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+    return true;
+}
+
+void GlDevice::Finish() { glFinish(); }
+
+std::string CheckShaders(bool es) {
+    const std::pair<const char*, const char*> programs[] = {
+        {kLitVertex, kLitFragment}, {kShadowVertex, kShadowFragment}, {kSkyVertex, kSkyFragment},
+        {kOverlayVertex, kOverlayFragment}};
+    for (const auto& [vs, fs] : programs) {
+        Program p;
+        std::string error;
+        const bool ok = Build(p, vs, fs, es, error);
+        if (p.id) glDeleteProgram(p.id);
+        if (!ok) return error;
+    }
+    return {};
+}
+
+}  // namespace engine::gl

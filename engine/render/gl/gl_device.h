@@ -1,0 +1,49 @@
+#pragma once
+// The OpenGL device: OpenGL 3.3 core or OpenGL ES 3.0, through libepoxy.
+//
+// Needs a current context for its whole life (the window makes one; tests make a hidden
+// one). Each frame: the sun's shadow map, then the sky, opaque and transparent things into
+// an offscreen target (multisampled when the quality level asks), resolved into a
+// single-sample picture that the overlay is drawn onto and that is copied to the window.
+// The resolved picture stays until the next frame, which is what screenshots read.
+
+#include <functional>
+#include <string>
+#include <memory>
+
+#include "engine/render/render_system.h"
+
+namespace engine::gl {
+
+struct GlDeviceOptions {
+    bool es = false;                 // the context is OpenGL ES 3.0
+    std::function<void()> present;   // shows the default framebuffer (swap); may be empty
+};
+
+class GlDevice final : public RenderDevice {
+public:
+    explicit GlDevice(GlDeviceOptions options);
+    ~GlDevice() override;
+    GlDevice(const GlDevice&) = delete;
+    GlDevice& operator=(const GlDevice&) = delete;
+
+    /// False when a shader failed to build (the reason is in the log).
+    bool ok() const;
+    const char* name() const override { return "opengl"; }
+    void DrawFrame(const FrameData& frame, const OverlayBatch& overlay) override;
+    void RenderProbe(const ReflectionProbe& probe, Vec3 position, const FrameData& frame) override;
+    bool ReadLastFrame(Image& out) override;
+    void Finish() override;
+    /// The MSAA sample count in use (after clamping to what the GPU offers).
+    int samples() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+/// Builds every program of the device in the current context; returns the first error
+/// (empty when all compile and link). Used to check the ES sources in an ES context.
+std::string CheckShaders(bool es);
+
+}  // namespace engine::gl

@@ -1,0 +1,137 @@
+#pragma once
+// RenderSystem: the engine system that draws the loaded scenes from the main camera.
+//
+// Each frame (Engine call flow step 9, after the game's updates and scene loads):
+//   LateFrame  trails sample their objects' positions (headless too)
+//   Render     1. gather: main camera, the sun, every enabled MeshRenderer on an active
+//                 object, LineRenderers and TrailRenderers as camera-facing ribbons
+//              2. reflection probes with a pending RenderProbe() are rendered
+//              3. the overlay passes fill the 2D batch, lowest order first
+//              4. the device draws: shadow map, sky, opaque, transparent, overlay
+// The device is the OpenGL one in a window and the null one headless; game code sees
+// only the components and this system, never which device runs.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/math.h"
+#include "engine/render/image.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/overlay.h"
+#include "engine/render/quality_settings.h"
+
+namespace engine {
+
+class ReflectionProbe;
+
+struct DrawItem {
+    const Mesh* mesh = nullptr;
+    const Material* material = nullptr;
+    Mat4 model{1.0f};
+    bool castShadows = true;
+    bool receiveShadows = true;
+    const ReflectionProbe* probe = nullptr;  // for reflective materials
+    float dashLength = 0, gapLength = 0;     // ribbons: world units, 0 = solid
+};
+
+/// Everything a device needs to draw one frame; built by the RenderSystem.
+struct FrameData {
+    bool hasCamera = false;
+    Mat4 view{1.0f}, projection{1.0f};  // OpenGL conventions (see Camera)
+    Vec3 eye{0, 0, 0}, forward{0, 0, 1};
+    float fieldOfView = 60, nearPlane = 0.1f, farPlane = 400;
+    int width = 1, height = 1;
+
+    bool hasSun = false;
+    Vec3 toSun{0, 1, 0};  // unit, from the scene towards the sun
+    Color sunColor{1, 1, 1, 1};
+    float sunIntensity = 1;
+    bool sunShadows = false;
+    float shadowStrength = 0.75f, shadowDistance = 60;
+
+    Color skyTop, skyHorizon, skyBelow, ambientSky, ambientGround;
+    float ambientIntensity = 0.5f;
+    bool fog = true;
+    float fogStart = 30, fogEnd = 120;
+
+    QualityLevel quality;
+    std::vector<DrawItem> opaque;
+    std::vector<DrawItem> transparent;  // back to front
+    Bounds sceneBounds;                 // world bounds of everything drawn
+};
+
+class RenderDevice {
+public:
+    virtual ~RenderDevice() = default;
+    virtual const char* name() const = 0;
+    virtual void DrawFrame(const FrameData& frame, const OverlayBatch& overlay) = 0;
+    /// Renders the six faces around `position` into the probe's cube map.
+    virtual void RenderProbe(const ReflectionProbe& /*probe*/, Vec3 /*position*/, const FrameData& /*frame*/) {}
+    /// The last frame drawn, as shown on screen. False when there is no picture.
+    virtual bool ReadLastFrame(Image& /*out*/) { return false; }
+    /// Waits until the GPU has finished the frames drawn so far (benchmarks).
+    virtual void Finish() {}
+};
+
+/// Draws nothing: headless runs.
+class NullRenderDevice final : public RenderDevice {
+public:
+    const char* name() const override { return "null"; }
+    void DrawFrame(const FrameData&, const OverlayBatch&) override {}
+};
+
+class RenderSystem final : public EngineSystem {
+public:
+    /// Null `device`: the null device.
+    explicit RenderSystem(std::unique_ptr<RenderDevice> device = nullptr);
+    ~RenderSystem() override;
+    RenderSystem(const RenderSystem&) = delete;
+    RenderSystem& operator=(const RenderSystem&) = delete;
+
+    /// The installed system, or null.
+    static RenderSystem* Current() { return current_; }
+    RenderDevice& device() { return *device_; }
+
+    /// A 2D pass drawn over the 3D picture every frame, lower `order` first (equal orders in
+    /// the order added). `draw` runs inside Render on the main thread. Returns an id.
+    int AddOverlayPass(int order, std::function<void(OverlayBatch&)> draw);
+    void RemoveOverlayPass(int id);
+
+    void LateFrame() override;
+    void Render() override;
+
+    /// The last frame drawn; false headless or before the first frame.
+    bool ReadLastFrame(Image& out) { return device_->ReadLastFrame(out); }
+    /// Writes the last frame as a PNG; logs and returns false when there is none.
+    bool SaveScreenshot(const std::filesystem::path& path);
+    /// What the last Render gathered (tests and tools look at it).
+    const FrameData& lastFrame() const { return frame_; }
+
+private:
+    void Gather();
+    void AddRibbon(const std::vector<Vec3>& points, const std::vector<float>& widths,
+                   const std::vector<Color>& colors, float dash, float gap);
+
+    static inline RenderSystem* current_ = nullptr;
+    std::unique_ptr<RenderDevice> device_;
+    FrameData frame_;
+    OverlayBatch overlay_;
+    struct Pass {
+        int id;
+        int order;
+        std::function<void(OverlayBatch&)> draw;
+    };
+    std::vector<Pass> passes_;
+    int nextPassId_ = 1;
+    // Ribbon meshes are kept from frame to frame so the device can reuse their buffers.
+    std::vector<std::shared_ptr<Mesh>> ribbons_;
+    std::shared_ptr<Material> ribbonMaterial_;
+    std::shared_ptr<Material> defaultMaterial_;
+    std::size_t ribbonsUsed_ = 0;
+};
+
+}  // namespace engine

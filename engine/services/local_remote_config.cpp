@@ -1,0 +1,206 @@
+#include "engine/services/local_remote_config.h"
+
+#include <cctype>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/services/http_get.h"
+#include "engine/storage/atomic_file.h"
+#include "engine/storage/data_folder.h"
+
+namespace engine {
+namespace {
+
+using nlohmann::json;
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    return true;
+}
+
+bool IsHttp(std::string_view source) { return StartsWithNoCase(source, "http://") || StartsWithNoCase(source, "https://"); }
+
+std::string WithQuery(const std::string& url, const ConfigAttributes& user, const ConfigAttributes& app) {
+    std::string query;
+    auto add = [&](std::string_view group, const ConfigAttributes& attributes) {
+        for (const auto& [key, value] : attributes)
+            query += (query.empty() ? "" : "&") + std::string(group) + "." + UrlEncode(key) + "=" + UrlEncode(value);
+    };
+    add("user", user);
+    add("app", app);
+    if (query.empty()) return url;
+    return url + (url.find('?') == std::string::npos ? "?" : "&") + query;
+}
+
+}  // namespace
+
+// [SECTION] values
+
+std::optional<ConfigValues> ConfigValues::Parse(std::string_view text, std::string* error) {
+    json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        if (error) *error = doc.is_discarded() ? "not JSON" : "not a JSON object";
+        return std::nullopt;
+    }
+    ConfigValues values;
+    for (const auto& [key, value] : doc.items()) {
+        if (value.is_boolean()) values.Set(key, value.get<bool>());
+        else if (value.is_number()) values.Set(key, value.get<double>());
+        else if (value.is_string()) values.Set(key, value.get<std::string>());
+    }
+    return values;
+}
+
+std::string ConfigValues::ToJson() const {
+    json doc = json::object();
+    for (const auto& [key, value] : values_) std::visit([&](const auto& v) { doc[key] = v; }, value);
+    return doc.dump(2) + "\n";
+}
+
+bool ConfigValues::GetBool(std::string_view key, bool defaultValue) const {
+    auto it = values_.find(key);
+    return it != values_.end() && std::holds_alternative<bool>(it->second) ? std::get<bool>(it->second) : defaultValue;
+}
+
+std::string ConfigValues::GetString(std::string_view key, std::string_view defaultValue) const {
+    auto it = values_.find(key);
+    if (it != values_.end() && std::holds_alternative<std::string>(it->second)) return std::get<std::string>(it->second);
+    return std::string(defaultValue);
+}
+
+double ConfigValues::GetNumber(std::string_view key, double defaultValue) const {
+    auto it = values_.find(key);
+    return it != values_.end() && std::holds_alternative<double>(it->second) ? std::get<double>(it->second)
+                                                                             : defaultValue;
+}
+
+void ConfigValues::Overlay(const ConfigValues& over) {
+    for (const auto& [key, value] : over.values_) values_[key] = value;
+}
+
+// [SECTION] client
+
+LocalRemoteConfig::LocalRemoteConfig(RemoteConfigSettings settings)
+    : config_(std::move(settings)),
+      cachePath_(config_.cacheFile.is_absolute() ? config_.cacheFile : DataFolder::File(config_.cacheFile)) {
+    std::string error;
+    if (auto text = ReadFileText(config_.defaultsFile)) {
+        if (auto parsed = ConfigValues::Parse(*text, &error)) defaults_ = std::move(*parsed);
+        else Log::Warning("RemoteConfig: the defaults in " + config_.defaultsFile.string() + " are " + error);
+    } else {
+        Log::Warning("RemoteConfig: cannot read the defaults " + config_.defaultsFile.string());
+    }
+    values_ = defaults_;
+    std::error_code ec;
+    if (std::filesystem::exists(cachePath_, ec)) {
+        auto text = ReadFileText(cachePath_);
+        auto cached = text ? ConfigValues::Parse(*text, &error) : std::nullopt;
+        if (cached) {
+            values_.Overlay(*cached);
+            origin_ = ConfigOrigin::Cached;
+        } else {
+            const auto aside = MoveAsideCorrupt(cachePath_);
+            Log::Warning("RemoteConfig: the cached copy could not be read; kept it as " + aside.string());
+        }
+    }
+    settings_.Replace(values_);
+}
+
+LocalRemoteConfig::~LocalRemoteConfig() {
+    cancel_ = true;  // curl notices within its progress interval
+    if (worker_.joinable()) worker_.join();
+}
+
+void LocalRemoteConfig::FetchConfigs(const ConfigAttributes& userAttributes, const ConfigAttributes& appAttributes) {
+    if (config_.source.empty()) {
+        ++localAnswers_;
+        requestFrame_ = Time::frameCount;
+        return;
+    }
+    if (worker_.joinable()) {
+        queued_ = {userAttributes, appAttributes};
+        return;
+    }
+    StartFetch(userAttributes, appAttributes);
+}
+
+void LocalRemoteConfig::StartFetch(const ConfigAttributes& user, const ConfigAttributes& app) {
+    requestFrame_ = Time::frameCount;
+    const std::string source = config_.source;
+    const bool http = IsHttp(source);
+    const std::string target = http ? WithQuery(source, user, app) : source;
+    HttpGetOptions options;
+    options.connectTimeoutMs = config_.connectTimeoutMs;
+    options.timeoutMs = config_.timeoutMs;
+    options.cancel = &cancel_;
+    worker_ = std::thread([this, http, target, options] {
+        Outcome outcome;
+        if (http) {
+            HttpGetResult r = HttpGet(target, options);
+            outcome = {r.ok, std::move(r.body), std::move(r.error)};
+        } else if (target.find("://") != std::string::npos) {
+            outcome.error = "only http, https and file paths are fetched";
+        } else if (auto text = ReadFileText(target)) {
+            outcome = {true, std::move(*text), {}};
+        } else {
+            outcome.error = "cannot read the file";
+        }
+        std::lock_guard lock(mutex_);
+        outcome_ = std::move(outcome);
+    });
+}
+
+void LocalRemoteConfig::PollInput() {
+    if (localAnswers_ > 0 && Time::frameCount > requestFrame_) {
+        for (; localAnswers_ > 0; --localAnswers_) {
+            settings_.Replace(values_);
+            Complete(ConfigRequestStatus::Success);
+        }
+    }
+    std::optional<Outcome> outcome;
+    {
+        std::lock_guard lock(mutex_);
+        if (outcome_ && Time::frameCount > requestFrame_) outcome.swap(outcome_);
+    }
+    if (!outcome) return;
+    worker_.join();
+    Deliver(*outcome);
+    if (queued_ && !cancel_) {
+        auto [user, app] = std::move(*queued_);
+        queued_.reset();
+        StartFetch(user, app);
+    }
+}
+
+void LocalRemoteConfig::Deliver(const Outcome& outcome) {
+    std::string error = outcome.error;
+    std::optional<ConfigValues> remote;
+    if (outcome.ok) {
+        remote = ConfigValues::Parse(outcome.text, &error);
+        if (!remote) error = "the answer is " + error;
+    }
+    if (!remote) {
+        Log::Warning("RemoteConfig: fetch from " + config_.source + " failed (" + error +
+                     "); keeping the previous values");
+        Complete(ConfigRequestStatus::Failed);
+        return;
+    }
+    values_ = defaults_;
+    values_.Overlay(*remote);
+    origin_ = ConfigOrigin::Remote;
+    if (WriteResult r = WriteFileAtomic(cachePath_, remote->ToJson()); !r)
+        Log::Warning("RemoteConfig: cannot cache the values: " + r.error);
+    settings_.Replace(values_);
+    Complete(ConfigRequestStatus::Success);
+}
+
+void LocalRemoteConfig::Complete(ConfigRequestStatus status) {
+    const ConfigResponse response{origin_, status};
+    FetchCompleted.Raise(response);
+    if (status == ConfigRequestStatus::Success) settings_.Updated.Raise();
+}
+
+}  // namespace engine

@@ -1,0 +1,17 @@
+#include "game/achievements/achievement_reports.h"
+
+#include "engine/services/game_services.h"
+
+namespace Achievements {
+
+void ReportComplete(const char* id) {
+    if (engine::GameServices* services = engine::GameServices::Current())
+        services->ReportProgress(id, 100.0, [](bool) {});
+}
+
+void Increment(const char* id) {
+    if (engine::GameServices* services = engine::GameServices::Current())
+        services->IncrementAchievement(id, 1, [](bool) {});
+}
+
+}  // namespace Achievements

@@ -1,0 +1,31 @@
+#pragma once
+// Turns its object steadily: directly each frame, or, with physicsRotation, by moving its
+// physics body each physics step (a kinematic obstacle then pushes the ball instead of
+// passing through it).
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/transform.h"
+
+namespace engine {
+class Rigidbody;
+}
+
+class Rotating : public engine::Cloneable<Rotating> {
+public:
+    engine::Vec3 direction{0, 1, 0};  // rotation axis mix; normalised before use
+    float speed = 0;                  // degrees per second
+    bool physicsRotation = false;
+    bool localSpace = false;
+
+    void Start() override;
+    void Update() override;
+    void FixedUpdate() override;
+
+private:
+    engine::Vec3 Step(float seconds) const;
+
+    engine::Space space = engine::Space::World;
+    engine::Rigidbody* rb = nullptr;
+    engine::Transform* trans = nullptr;
+};

@@ -1,0 +1,90 @@
+// The ambient scenery components: small, independent, and called by nobody.
+
+#include "engine/core/object.h"
+#include "engine/core/time.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/services/remote_config.h"
+#include "game/scenery/clouds_control.h"
+#include "game/scenery/following_prop.h"
+#include "game/scenery/platform_dependent.h"
+#include "game/scenery/rotating.h"
+#include "game/scenery/seasonal_prop.h"
+#include "game/scenery/sun_control.h"
+
+using engine::Time;
+using engine::Vec3;
+
+namespace {
+Vec3 Normalised(const Vec3& v) {
+    const float len = glm::length(v);
+    return len > 0.00001f ? v / len : Vec3(0);
+}
+}  // namespace
+
+void CloudsControl::Update() {
+    transform().Translate({cloudsMoveSpeed_x * Time::deltaTime, 0, cloudsMoveSpeed_z * Time::deltaTime},
+                          engine::Space::Self);
+}
+
+void SunControl::Update() {
+    transform().Rotate({sunRotationSpeed_x * Time::deltaTime, sunRotationSpeed_y * Time::deltaTime, 0},
+                       engine::Space::Self);
+}
+
+void Rotating::Start() {
+    space = localSpace ? engine::Space::Self : engine::Space::World;
+    trans = &transform();
+    rb = gameObject().GetComponent<engine::Rigidbody>();
+}
+
+Vec3 Rotating::Step(float seconds) const { return Normalised(direction) * speed * seconds; }
+
+void Rotating::Update() {
+    if (physicsRotation || !trans) return;
+    trans->Rotate(Step(Time::deltaTime), space);
+}
+
+void Rotating::FixedUpdate() {
+    if (!physicsRotation || !rb) return;
+    rb->MoveRotation(rb->rotation() * engine::math::Euler(Step(Time::fixedDeltaTime)));
+}
+
+void FollowTarget::Awake() {
+    if (target) offset = transform().position() - target->transform().position();
+}
+
+void FollowTarget::Update() {
+    if (target) transform().SetPosition(target->transform().position() + offset);
+}
+
+void SeasonalProp::Awake() {
+    Hide();
+    handler.Set([this] { Refresh(); });
+    if (engine::RemoteConfig* config = engine::RemoteConfig::Current()) {
+        config->settings().Updated.Add(handler);
+        subscribed = true;
+    }
+    Refresh();
+}
+
+void SeasonalProp::OnDestroy() {
+    if (!subscribed) return;
+    if (engine::RemoteConfig* config = engine::RemoteConfig::Current()) config->settings().Updated.Remove(handler);
+    subscribed = false;
+}
+
+void SeasonalProp::Refresh() {
+    engine::RemoteConfig* config = engine::RemoteConfig::Current();
+    const bool on = config && config->settings().GetBool(seasonKey(), false);
+    if (on)
+        Show();
+    else
+        Hide();
+}
+
+void SeasonalProp::Show() { gameObject().SetActive(true); }
+void SeasonalProp::Hide() { gameObject().SetActive(false); }
+
+void PlatformDependent::Awake() {
+    if (targetPlatform != Platform::Android) gameObject().SetActive(false);
+}

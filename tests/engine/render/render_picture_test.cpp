@@ -1,0 +1,166 @@
+// What reaches the picture: sky, lit colours, shadows, quality levels, probes, overlay,
+// screenshots and the OpenGL ES shader sources.
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/image.h"
+#include "engine/render/reflection_probe.h"
+#include "engine/render/render_settings.h"
+#include "tests/engine/render/gl_fixture.h"
+#include "tests/engine/render/render_scene.h"
+
+using engine::Color;
+using engine::Image;
+using engine::Vec3;
+
+namespace {
+
+float Luma(Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+float Distance(Color a, Color b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+
+Color PixelOf(const Image& image, const engine::Camera& camera, Vec3 world) {
+    const Vec3 p = camera.WorldToScreenPoint(world);
+    return image.At(static_cast<int>(p.x), static_cast<int>(p.y));
+}
+
+}  // namespace
+
+TEST_F(GlTest, TestSceneShowsRedBoxAndItsShadow) {
+    const auto scene = render_scene::BuildTestScene();
+    const Image image = Draw(2);
+    const auto& camera = *scene.camera->GetComponent<engine::Camera>();
+
+    const Color box = PixelOf(image, camera, {0, 0.5f, -0.5f});  // centre of the face towards the camera
+    EXPECT_GT(box.r, 0.5f);
+    EXPECT_LT(box.g, box.r * 0.5f);
+    EXPECT_LT(box.b, box.r * 0.5f);
+
+    const Color shadow = PixelOf(image, camera, scene.shadowPoint);
+    const Color lit = PixelOf(image, camera, scene.litPoint);
+    EXPECT_GT(lit.g, lit.r);  // both are grass
+    EXPECT_GT(shadow.g, shadow.r);
+    EXPECT_LT(Luma(shadow), Luma(lit) * 0.8f) << "shadow " << Luma(shadow) << " lit " << Luma(lit);
+
+    const std::filesystem::path out = std::filesystem::path(MINIGOLF_RENDER_OUTPUT_DIR) / "render-test-scene.png";
+    EXPECT_TRUE(renderer->SaveScreenshot(out));
+}
+
+TEST_F(GlTest, SkyRunsFromTheHorizonColourToTheTopColour) {
+    const auto scene = render_scene::BuildTestScene();
+    // Switching cameras: the level camera takes over when the main one is disabled.
+    scene.camera->GetComponent<engine::Camera>()->SetEnabled(false);
+    scene.skyCamera->GetComponent<engine::Camera>()->SetEnabled(true);
+    const Image image = Draw();
+
+    const Color top = image.At(kWidth / 2, kHeight - 1);
+    const Color horizon = image.At(kWidth / 2, kHeight / 2 + 2);
+    EXPECT_LT(Distance(horizon, engine::RenderSettings::skyHorizon), 0.1f);
+    EXPECT_LT(Distance(top, engine::RenderSettings::skyTop), Distance(top, engine::RenderSettings::skyHorizon));
+    EXPECT_GT(top.b - top.r, horizon.b - horizon.r) << "the top is the deeper blue";
+    // Well below the horizon the camera looks down on the green platform.
+    const Color ground = image.At(kWidth / 2, kHeight / 8);
+    EXPECT_GT(ground.g, ground.b);
+}
+
+TEST_F(GlTest, QualityLevelsSwitchShadowsAndMultisampling) {
+    const auto scene = render_scene::BuildTestScene();
+    const auto& camera = *scene.camera->GetComponent<engine::Camera>();
+    struct Case {
+        int level;
+        bool shadowed;  // the shadow point is darker than the lit point
+        bool multisampled;
+    };
+    const Case cases[] = {
+        {0, false, false},  // Low: no shadows, no MSAA
+        {1, true, true},    // Medium: hard shadows, 2x
+        {2, true, true},    // High: soft shadows, 4x
+        {3, true, true},    // Ultra
+    };
+    for (const Case& c : cases) {
+        engine::QualitySettings::SetQualityLevel(c.level);
+        const Image image = Draw();
+        const float shadow = Luma(PixelOf(image, camera, scene.shadowPoint));
+        const float lit = Luma(PixelOf(image, camera, scene.litPoint));
+        SCOPED_TRACE(engine::QualitySettings::current().name);
+        if (c.shadowed)
+            EXPECT_LT(shadow, lit * 0.8f);
+        else
+            EXPECT_NEAR(shadow, lit, 0.03f);
+        EXPECT_EQ(gl->samples() > 0, c.multisampled);
+        EXPECT_GT(PixelOf(image, camera, {0, 0.5f, -0.5f}).r, 0.5f);
+    }
+}
+
+TEST_F(GlTest, RenderedProbeReflectsTheGroundUnderTheBall) {
+    engine::RenderSettings::Reset();
+    // A big mirror ball just above green ground, seen from the side.
+    auto mirror = engine::Material::Make(Color(1, 1, 1));
+    mirror->reflectivity = 1.0f;
+    mirror->specular = 0;
+    engine::Object* ground = engine::Object::Create("Ground");
+    ground->AddComponent<engine::MeshRenderer>(engine::Mesh::Plane({40, 40}), engine::Material::Make(Color::Hex(0x20C020)));
+    engine::Object* ball = engine::Object::Create("Ball");
+    ball->AddComponent<engine::MeshRenderer>(engine::Mesh::Sphere(1, 32, 24), mirror);
+    ball->transform().SetPosition({0, 1.2f, 0});
+    auto* probe = engine::Object::Create("Probe", ball)->AddComponent<engine::ReflectionProbe>();
+    engine::Object* cam = engine::Object::Create("Camera");
+    cam->transform().SetPosition({0, 1.2f, -4});
+    auto* camera = cam->AddComponent<engine::Camera>();
+
+    const Vec3 lowerSide{0, 0.45f, -0.7f};  // on the ball, facing down and towards the camera
+    const Color skyOnly = PixelOf(Draw(), *camera, lowerSide);
+    probe->RenderProbe();
+    const Color reflected = PixelOf(Draw(), *camera, lowerSide);
+    EXPECT_EQ(probe->renderCount(), 1);
+    EXPECT_GT(reflected.g - reflected.b, skyOnly.g - skyOnly.b + 0.2f)
+        << "the probe should show the green ground below the ball";
+    const Color upperSide = PixelOf(Draw(), *camera, {0, 1.95f, -0.7f});
+    EXPECT_GT(upperSide.b, upperSide.g * 0.9f) << "the top reflects the sky";
+}
+
+TEST_F(GlTest, OverlayQuadsDrawOverTheViewWithinTheirScissor) {
+    render_scene::BuildTestScene();
+    renderer->AddOverlayPass(0, [](engine::OverlayBatch& b) {
+        b.DrawQuad({10, 10, 100, 50}, Color(1, 0, 1, 1));
+        b.PushScissor({200, 0, 50, 50});
+        b.DrawQuad({150, 10, 200, 30}, Color(0, 0, 1, 1));  // only 200..250 shows
+        b.PopScissor();
+    });
+    renderer->AddOverlayPass(-1, [](engine::OverlayBatch& b) {
+        b.DrawQuad({20, 20, 10, 10}, Color(0, 1, 0, 1));  // lower order: drawn first, covered
+    });
+    const Image image = Draw();
+    EXPECT_LT(Distance(image.At(25, 25), Color(1, 0, 1)), 0.02f);
+    EXPECT_LT(Distance(image.At(225, 20), Color(0, 0, 1)), 0.02f);
+    EXPECT_GT(Distance(image.At(175, 20), Color(0, 0, 1)), 0.5f);
+}
+
+TEST_F(GlTest, ScreenshotIsThePictureAsPng) {
+    render_scene::BuildTestScene();
+    const Image image = Draw();
+    const auto path = std::filesystem::temp_directory_path() / "minigolf-render-shot.png";
+    ASSERT_TRUE(renderer->SaveScreenshot(path));
+    const Image back = engine::ReadPng(path);
+    ASSERT_EQ(back.width, kWidth);
+    ASSERT_EQ(back.height, kHeight);
+    for (auto [x, y] : {std::pair{0, 0}, {kWidth - 1, kHeight - 1}, {kWidth / 3, kHeight / 2}})
+        EXPECT_EQ(Distance(back.At(x, y), image.At(x, y)), 0.0f) << x << "," << y;
+    std::filesystem::remove(path);
+}
+
+class GlEsTest : public GlTest {
+protected:
+    void SetUp() override { Open(true); }
+};
+
+TEST_F(GlEsTest, ShadersBuildAsOpenGlEs3AndDraw) {
+    if (!window->es()) GTEST_SKIP() << "no OpenGL ES 3.0 context on this display";
+    EXPECT_EQ(engine::gl::CheckShaders(true), "");
+    const auto scene = render_scene::BuildTestScene();
+    const Image image = Draw();
+    EXPECT_GT(PixelOf(image, *scene.camera->GetComponent<engine::Camera>(), {0, 0.5f, -0.5f}).r, 0.5f);
+}

@@ -1,0 +1,26 @@
+#include "tests/support/temp_folder.h"
+
+#include <stdlib.h>
+
+#include <string>
+
+#include "engine/storage/data_folder.h"
+#include "engine/storage/preferences.h"
+
+namespace engine::testing {
+
+TempDataFolder::TempDataFolder() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "minigolf-test-XXXXXX").string();
+    const char* made = ::mkdtemp(tmpl.data());
+    path_ = made ? std::filesystem::path(made) : std::filesystem::temp_directory_path() / "minigolf-test";
+    DataFolder::SetOverride(path_);
+    Preferences::Reload();
+}
+
+TempDataFolder::~TempDataFolder() {
+    DataFolder::SetOverride({});
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+}  // namespace engine::testing
