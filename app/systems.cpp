@@ -1,6 +1,7 @@
 #include "app/systems.h"
 
 #include "engine/audio/audio_system.h"
+#include "engine/physics/physics_world.h"
 #include "engine/services/local_game_services.h"
 #include "engine/services/local_remote_config.h"
 #include "engine/storage/preferences.h"
@@ -10,6 +11,7 @@ namespace app {
 std::filesystem::path ContentDir() { return MINIGOLF_CONTENT_DIR; }
 
 void InstallSystems(engine::Engine& engine, const Options& options) {
+    engine.AddSystem<engine::PhysicsWorld>();
     engine.AddSystem<engine::AudioSystem>(engine::AudioSettings{.headless = options.headless});
 
     auto& services = engine.AddSystem<engine::LocalGameServices>(

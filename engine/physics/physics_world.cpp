@@ -21,9 +21,14 @@ namespace {
 // A contact counts as touching once the shapes are within this distance (0.5 mm), or
 // whenever the solver pushed on it; it stops touching when Bullet drops the point.
 constexpr btScalar kTouchSlop = 0.0005f;
-// Margin of boxes and cylinders: small against a 0.05 ball, big enough for GJK to stay
-// robust. Bullet keeps the outer size, so corners are rounded by at most this much.
+// Margin of cylinders: small against a 0.05 ball, big enough for GJK to stay robust.
+// Bullet keeps the outer size, so edges are rounded by at most this much. Boxes get none:
+// rounded edges would leave a groove at every seam between floor tiles that a rolling ball
+// dips into and hops out of; Bullet's sphere-box and box-box tests are exact without one.
 constexpr btScalar kConvexMargin = 0.004f;
+// Margin of triangle meshes: widens the search for triangles near a body. Spheres ignore it;
+// other shapes rest this much above a mesh.
+constexpr btScalar kMeshMargin = 0.001f;
 // Swept-contact tolerance of CCD (Bullet's default of 0.04 is sized for metre-big bodies).
 constexpr btScalar kAllowedCcdPenetration = 0.005f;
 constexpr float kMaxRayLength = 10000.0f;
@@ -33,9 +38,75 @@ std::uint32_t gNextColliderId = 0;
 // Internal edges of one triangle mesh would otherwise give contact normals that point
 // along the floor at every seam, which makes a rolling ball hop or veer. Bullet hands the
 // mesh as the second object of each contact it adds for a convex against a mesh.
-bool AdjustMeshContact(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int /*partId0*/, int /*index0*/,
-                       const btCollisionObjectWrapper* w1, int partId1, int index1) {
-    btAdjustInternalEdgeContacts(cp, w1, w0, partId1, index1);
+//
+// The adjustment turns the normal but leaves the point where the edge was hit, off the
+// line through a sphere's centre: the spin of a rolling ball then reads as a push into the
+// floor and the solver kicks the ball up. For spheres the point is put back under the
+// centre along the adjusted normal, which is where a sphere touches a plane.
+void ReprojectSphereOnMesh(btManifoldPoint& cp, const btCollisionObjectWrapper* sphere,
+                           const btCollisionObjectWrapper* mesh) {
+    const btScalar r = static_cast<const btSphereShape*>(sphere->getCollisionShape())->getRadius();
+    const btVector3 center = sphere->getWorldTransform().getOrigin();
+    const btVector3& n = cp.m_normalWorldOnB;  // from the mesh towards the sphere
+    const btScalar height = (center - cp.m_positionWorldOnB).dot(n);
+    cp.m_distance1 = height - r;
+    cp.m_positionWorldOnA = center - n * r;
+    cp.m_positionWorldOnB = center - n * height;
+    cp.m_localPointA = sphere->getWorldTransform().invXform(cp.m_positionWorldOnA);
+    cp.m_localPointB = mesh->getWorldTransform().invXform(cp.m_positionWorldOnB);
+}
+
+// Separate box tiles side by side have the same problem without a mesh to tell which edges
+// are inside the floor: near a seam the next tile's edge yields a contact whose normal leans
+// against the roll. A sphere whose centre stands at least its radius (less kLevelTolerance)
+// out from the plane of the face nearest to the contact normal is touching that plane, not
+// an edge sticking out of it, so the contact is replaced by the face contact under the
+// centre. Real steps and wall tops keep their edge contacts: there the centre is lower.
+constexpr btScalar kLevelTolerance = 0.0005f;
+
+void FlattenSphereOnBoxEdge(btManifoldPoint& cp, const btCollisionObjectWrapper* sphere,
+                            const btCollisionObjectWrapper* box, bool sphereIsA) {
+    const btScalar r = static_cast<const btSphereShape*>(sphere->getCollisionShape())->getRadius();
+    const btVector3 he = static_cast<const btBoxShape*>(box->getCollisionShape())->getHalfExtentsWithMargin();
+    const btTransform& xf = box->getWorldTransform();
+    const btVector3 center = sphere->getWorldTransform().getOrigin();
+    const btVector3 local = xf.invXform(center);
+    const btVector3 toSphere = sphereIsA ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+    const btVector3 n = xf.getBasis().transpose() * toSphere;
+    const int k = n.closestAxis();
+    if (std::fabs(n[k]) > btScalar(0.9999)) return;  // a face contact already
+    const btScalar side = n[k] > 0 ? 1 : -1;
+    const btScalar height = side * local[k] - he[k];
+    if (height < r - kLevelTolerance) return;
+    btVector3 faceNormal(0, 0, 0);
+    faceNormal[k] = side;
+    faceNormal = xf.getBasis() * faceNormal;
+    btVector3 onFace = local;
+    onFace[k] = side * he[k];
+    const btVector3 onBox = xf * onFace;
+    const btVector3 onSphere = center - faceNormal * r;
+    cp.m_distance1 = height - r;
+    cp.m_normalWorldOnB = sphereIsA ? faceNormal : -faceNormal;
+    cp.m_positionWorldOnA = sphereIsA ? onSphere : onBox;
+    cp.m_positionWorldOnB = sphereIsA ? onBox : onSphere;
+    const btTransform& xfA = sphereIsA ? sphere->getWorldTransform() : xf;
+    const btTransform& xfB = sphereIsA ? xf : sphere->getWorldTransform();
+    cp.m_localPointA = xfA.invXform(cp.m_positionWorldOnA);
+    cp.m_localPointB = xfB.invXform(cp.m_positionWorldOnB);
+}
+
+bool AdjustContact(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int /*partId0*/, int /*index0*/,
+                   const btCollisionObjectWrapper* w1, int partId1, int index1) {
+    const int t0 = w0->getCollisionShape()->getShapeType();
+    const int t1 = w1->getCollisionShape()->getShapeType();
+    if (t1 == TRIANGLE_SHAPE_PROXYTYPE) {
+        btAdjustInternalEdgeContacts(cp, w1, w0, partId1, index1);
+        if (t0 == SPHERE_SHAPE_PROXYTYPE) ReprojectSphereOnMesh(cp, w0, w1);
+    } else if (t0 == SPHERE_SHAPE_PROXYTYPE && t1 == BOX_SHAPE_PROXYTYPE) {
+        FlattenSphereOnBoxEdge(cp, w0, w1, true);
+    } else if (t0 == BOX_SHAPE_PROXYTYPE && t1 == SPHERE_SHAPE_PROXYTYPE) {
+        FlattenSphereOnBoxEdge(cp, w1, w0, false);
+    }
     return true;
 }
 
@@ -85,7 +156,8 @@ PrimitiveShape MakePrimitive(Collider::Kind kind, const Vec3& size, float radius
         case Collider::Kind::Box: {
             const Vec3 he = glm::max(glm::abs(size) * 0.5f, Vec3(kMin));
             const float smallest = std::min({he.x, he.y, he.z});
-            out.shape = WithMargin(std::make_unique<btBoxShape>(ToBt(he)), smallest);
+            out.shape = std::make_unique<btBoxShape>(ToBt(he));
+            out.shape->setMargin(0);
             out.innerRadius = smallest;
             break;
         }
@@ -199,7 +271,7 @@ WorldImpl::WorldImpl() {
     // Static colliders are moved by hand (with their AABB); only awake bodies need updates.
     world_->setForceUpdateAllAabbs(false);
     world_->getDispatchInfo().m_allowedCcdPenetration = kAllowedCcdPenetration;
-    gContactAddedCallback = &AdjustMeshContact;
+    gContactAddedCallback = &AdjustContact;
 }
 
 WorldImpl::~WorldImpl() {
@@ -371,7 +443,8 @@ std::unique_ptr<ColliderRec> WorldImpl::BuildShape(Collider& c, const Vec3& scal
         case Collider::Kind::Mesh: {
             auto& m = static_cast<MeshCollider&>(c);
             const TriangleMesh* mesh = m.mesh().get();
-            if (!mesh || mesh->triangleCount() == 0) {
+            if (!mesh) return nullptr;  // added before its mesh was set: joins on SetMesh
+            if (mesh->triangleCount() == 0) {
                 Log::Warning("physics: MeshCollider on '" + c.gameObject().name() + "' has no triangles");
                 return nullptr;
             }
@@ -394,6 +467,9 @@ std::unique_ptr<ColliderRec> WorldImpl::BuildShape(Collider& c, const Vec3& scal
                 static_cast<int>(mesh->vertices.size()), rec->meshVertices.data(),
                 static_cast<int>(3 * sizeof(btScalar)));
             auto shape = std::make_unique<btBvhTriangleMeshShape>(rec->meshArray.get(), true, true);
+            // Without a margin a resting ball's bounds only just touch the surface and float
+            // rounding drops the contact now and then; the ball then falls for a step.
+            shape->setMargin(kMeshMargin);
             rec->infoMap = std::make_unique<btTriangleInfoMap>();
             btGenerateInternalEdgeInfo(shape.get(), rec->infoMap.get());
             rec->shape = std::move(shape);
@@ -474,7 +550,8 @@ void WorldImpl::Build(ObjectEntry& e) {
         obj->setWorldTransform(ObjectPose(object.transform()) * raw->offset);
         int flags = btCollisionObject::CF_STATIC_OBJECT;
         if (c->isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-        if (c->kind() == Collider::Kind::Mesh) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+        if (c->kind() == Collider::Kind::Mesh || c->kind() == Collider::Kind::Box)
+            flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;  // seam handling, see AdjustContact
         obj->setCollisionFlags(flags);
         obj->setFriction(mat.friction);
         obj->setRollingFriction(mat.rollingFriction);
@@ -530,7 +607,7 @@ void WorldImpl::CreateBody(ObjectEntry& e, ColliderRec* shapeRec) {
     int flags = body.getCollisionFlags();
     if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     if (shapeRec && shapeRec->collider->isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    if (shapeRec && shapeRec->collider->kind() == Collider::Kind::Mesh)
+    if (shapeRec && (shapeRec->collider->kind() == Collider::Kind::Mesh || shapeRec->collider->kind() == Collider::Kind::Box))
         flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     body.setCollisionFlags(flags);
     if (!rb.useGravity_) body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
@@ -903,7 +980,7 @@ bool WorldImpl::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* h
     Callback cb(from, to);
     cb.mask = layerMask;
     cb.hitTriggers = queriesHitTriggers;
-    cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces | btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
     world_->rayTest(from, to, cb);
     if (!cb.hasHit()) return false;
     if (hit) {

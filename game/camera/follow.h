@@ -1,0 +1,81 @@
+#pragma once
+// Follow: the follow rig that plays the course with the player. Stays on the ball, turns
+// about its up axis (drags, the "Horizontal" axis, the rotate controls); its child 0 carries
+// the camera, which orbits up and down. The rig's forward is the aim. A double tap zooms
+// in (narrower field of view, preset pitch) over zoomTime seconds of real time.
+
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "engine/core/routine.h"
+#include "game/course/game_manager.h"
+#include "game/persistence/settings_manager.h"
+
+namespace engine {
+class Camera;
+class LineRenderer;
+class Object;
+}  // namespace engine
+
+class Follow : public engine::Component {
+public:
+    // [SECTION] scene values
+    engine::Ref<engine::Object> target;  // the ball
+    float verticalRotationSpeed = 1;     // drag pixels -> pitch degrees per second
+    float horizontalRotationSpeed = 1;   // drag pixels -> yaw degrees per second
+    float maxVerticalRotationAngle = 60;
+    float minVerticalRotationAngle = 10;
+    float zoomedInFOV = 30;
+    float zoomedInRotationX = 30;
+    float zoomTime = 0.3f;               // seconds of real time
+
+    void Drag(engine::Vec2 direction);
+    /// Turns the rig by horizontalAxis * 100 degrees per second, for this frame.
+    void Rotate(float horizontalAxis);
+    void SetRotationLeft(bool active);
+    void SetRotationRight(bool active);
+    void ToggleZoom();
+
+    // Read access (tests, the state dump).
+    bool ZoomedIn() const { return zoomedIn; }
+    bool Zooming() const { return zooming; }
+    bool ZoomEnabled() const { return zoomEnabled; }
+    float LastVerticalRotationAngle() const { return lastVerticalRotationAngle; }
+    engine::Camera* FollowCamera() const { return followCamera; }
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    void RotateVertically(float value);
+    void RotateHorizontally(float value);
+    static float RotationEase(float value) { return (value + 0.2f) * (value + 0.2f); }
+    void Respawn(const engine::Vec3& position, const engine::Quat& rotation);
+    void Zoom(float targetFOV, float targetRotationX);
+    engine::Routine ZoomRoutine(float targetFOV, float targetRotationX);
+
+    bool rotateLeft = false;
+    bool rotateRight = false;
+    float rotationLeftTime = 0;
+    float rotationRightTime = 0;
+    engine::LineRenderer* pointerLine = nullptr;
+    float lastVerticalRotationAngle = 0;
+    float currentVerticalRotationAngle = 0;
+    float preZoomFOV = 0;
+    float preZoomRotationX = 0;
+    engine::RoutineHandle zoomingRoutine;
+    bool zoomedIn = false;
+    bool zooming = false;
+    bool zoomEnabled = false;
+    engine::Camera* followCamera = nullptr;
+    bool invertXAxis = false;
+    bool invertYAxis = false;
+
+    GameManager::OnRespawnHandler onRespawn;
+    engine::Handler<> onSleep, onWakeUp, onHit;
+    SettingsManager::OnInvertXAxisChangedHandler onInvertXAxisChanged;
+    SettingsManager::OnInvertYAxisChangedHandler onInvertYAxisChanged;
+};

@@ -1,0 +1,38 @@
+#pragma once
+// Track: one hole of a course. Carries its start, par and overview camera, switches all of
+// its colliders as one group, and sends the ball back to the start when the ball leaves
+// the track's volume (a trigger on the track's own object).
+
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+
+namespace engine {
+class Object;
+class Collider;
+}  // namespace engine
+class OverviewCamera;
+
+class Track : public engine::Component {
+public:
+    // [SECTION] scene values
+    engine::Ref<engine::Object> start;  // the ball's starting placement
+    int par = 3;
+    engine::Ref<OverviewCamera> overviewCamera;
+
+    int Par() const { return par; }
+    engine::Object* Start() const { return start.Get(); }
+    OverviewCamera* GetOverviewCamera() const { return overviewCamera.Get(); }
+
+    void EnableCollisions();
+    void DisableCollisions();
+    /// Colliders gathered at creation (those on active objects of the track's subtree).
+    const std::vector<engine::Ref<engine::Collider>>& Colliders() const { return colliders; }
+
+    void Awake() override;
+    void OnTriggerExit(engine::Collider& other) override;
+
+private:
+    std::vector<engine::Ref<engine::Collider>> colliders;
+};

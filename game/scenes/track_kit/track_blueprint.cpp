@@ -1,0 +1,688 @@
+#include "game/scenes/track_kit/track_blueprint.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <deque>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "game/scenes/track_kit/palette.h"
+#include "game/scenes/track_kit/props.h"
+
+namespace game::trackkit {
+
+using engine::Color;
+using engine::Quat;
+using engine::Vec3;
+namespace math = engine::math;
+
+namespace {
+
+// [SECTION] shared helpers -----------------------------------------------------------------
+
+constexpr int kHoleSegments = 32;  // a multiple of 4: the hole tile fans each quarter to a corner
+constexpr int kSlopeStrips = 8;    // strips along a slope; its side neighbours use the same
+
+Color Scale(const Color& c, float k) { return {std::min(1.0f, c.r * k), std::min(1.0f, c.g * k), std::min(1.0f, c.b * k), c.a}; }
+Color Mix(const Color& a, const Color& b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+float Hash01(unsigned a, unsigned b) {
+    unsigned h = a * 73856093u ^ b * 19349663u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    h ^= h >> 16;
+    return static_cast<float>(h & 0xFFFFu) / 65535.0f;
+}
+
+// A polygon (convex, in order) with its front towards `facing`, whatever order it came in.
+void AddPolygonFacing(MeshData& m, std::vector<Vec3> pts, const Vec3& facing, const Color& c) {
+    Vec3 n(0, 0, 0);
+    for (std::size_t i = 1; i + 1 < pts.size(); ++i) n += glm::cross(pts[i] - pts[0], pts[i + 1] - pts[0]);
+    if (glm::dot(n, facing) < 0) std::reverse(pts.begin(), pts.end());
+    const float len = glm::length(n);
+    const Vec3 normal = len > 1e-12f ? (glm::dot(n, facing) < 0 ? -n : n) / len : facing;
+    const auto base = static_cast<std::uint32_t>(m.positions.size());
+    for (const Vec3& p : pts) m.AddVertex(p, normal, c);
+    for (std::uint32_t i = 1; i + 1 < pts.size(); ++i) m.AddTriangle(base, base + i, base + i + 1);
+}
+
+struct Builder {
+    const CourseDef& course;
+    const TrackDef& t;
+    const KitDimensions& k;
+    const Palette& pal;
+    TrackBlueprint& bp;
+    float ts;
+
+    Builder(const CourseDef& c, const TrackDef& track, TrackBlueprint& out)
+        : course(c), t(track), k(c.kit), pal(PaletteFor(c.theme)), bp(out), ts(c.kit.tileSize) {}
+
+    // Map point (tiles, [col, row]) and height to world.
+    Vec3 World(float col, float row, float height) const { return t.origin + t.MapToLocal(col, row, height, ts); }
+    // Point (u, v) across tile (row, col) on its floor.
+    Vec3 FloorPoint(int row, int col, float u, float v) const {
+        return World(static_cast<float>(col) + u, static_cast<float>(row) + 1 - v, FloorHeight(t, k, row, col, u, v));
+    }
+    Vec3 FloorNormal(int row, int col, float u, float v) const {
+        constexpr float e = 1e-3f;
+        const float u0 = std::max(0.0f, u - e), u1 = std::min(1.0f, u + e);
+        const float v0 = std::max(0.0f, v - e), v1 = std::min(1.0f, v + e);
+        const float dhdx = (FloorHeight(t, k, row, col, u1, v) - FloorHeight(t, k, row, col, u0, v)) / ((u1 - u0) * ts);
+        const float dhdz = (FloorHeight(t, k, row, col, u, v1) - FloorHeight(t, k, row, col, u, v0)) / ((v1 - v0) * ts);
+        return glm::normalize(Vec3(-dhdx, 1, -dhdz));
+    }
+    // Ground height (world y above the level-0 floor) at a map point: the floor on playable
+    // tiles, the slab's top elsewhere.
+    float GroundHeight(float col, float row) const {
+        const int c = static_cast<int>(std::floor(col)), r = static_cast<int>(std::floor(row));
+        if (!t.PlayableAt(r, c)) return 0;
+        const float u = std::clamp(col - static_cast<float>(c), 0.0f, 1.0f);
+        const float v = std::clamp(1 - (row - static_cast<float>(r)), 0.0f, 1.0f);
+        return FloorHeight(t, k, r, c, u, v);
+    }
+    Color TileColor(int row, int col) const { return (row + col) % 2 == 0 ? pal.fairwayA : pal.fairwayB; }
+
+    void Floor();
+    void FloorTileGrid(int row, int col, int nu, int nv, TriMeshWelder& weld);
+    void HoleTile(int row, int col, TriMeshWelder& weld);
+    void Platform();
+    void Borders();
+    void WallPiece(const Vec3& a, const Vec3& b, const Vec3& n, float topA, float topB, const Color& side,
+                   const Color& top, bool capA, bool capB);
+    void Props();
+    void Obstacle();
+    void Placements();
+};
+
+// [SECTION] floor and cup -------------------------------------------------------------------
+
+void Builder::FloorTileGrid(int row, int col, int nu, int nv, TriMeshWelder& weld) {
+    const Color c = TileColor(row, col);
+    const auto base = static_cast<std::uint32_t>(bp.floor.positions.size());
+    for (int j = 0; j <= nv; ++j) {
+        for (int i = 0; i <= nu; ++i) {
+            const float u = static_cast<float>(i) / static_cast<float>(nu), v = static_cast<float>(j) / static_cast<float>(nv);
+            bp.floor.AddVertex(FloorPoint(row, col, u, v), FloorNormal(row, col, u, v), c);
+        }
+    }
+    auto at = [&](int i, int j) { return base + static_cast<std::uint32_t>(j * (nu + 1) + i); };
+    for (int j = 0; j < nv; ++j) {
+        for (int i = 0; i < nu; ++i) {
+            // (u, v) runs east and north; (u0,v0) (u0,v1) (u1,v1) faces up.
+            const std::uint32_t a = at(i, j), b = at(i, j + 1), cc = at(i + 1, j + 1), d = at(i + 1, j);
+            bp.floor.AddTriangle(a, b, cc);
+            bp.floor.AddTriangle(a, cc, d);
+            weld.AddTriangle(bp.floor.positions[a], bp.floor.positions[b], bp.floor.positions[cc]);
+            weld.AddTriangle(bp.floor.positions[a], bp.floor.positions[cc], bp.floor.positions[d]);
+        }
+    }
+}
+
+void Builder::HoleTile(int row, int col, TriMeshWelder& weld) {
+    const Color tile = TileColor(row, col);
+    const float r = k.holeRadius / ts;
+    const Vec3 up(0, 1, 0);
+    // Corners q = 0..3 sit at 45 + 90q degrees around the hole's centre.
+    const float cu[4] = {1, 0, 0, 1}, cv[4] = {1, 1, 0, 0};
+    std::uint32_t corner[4];
+    for (int q = 0; q < 4; ++q) corner[q] = bp.floor.AddVertex(FloorPoint(row, col, cu[q], cv[q]), up, tile);
+    std::uint32_t ring[kHoleSegments];
+    Vec3 ringPos[kHoleSegments];
+    for (int i = 0; i < kHoleSegments; ++i) {
+        const float a = 2 * math::kPi * static_cast<float>(i) / kHoleSegments;
+        const float u = 0.5f + r * std::cos(a), v = 0.5f + r * std::sin(a);
+        ringPos[i] = FloorPoint(row, col, u, v);
+        ring[i] = bp.floor.AddVertex(ringPos[i], up, Mix(tile, pal.holeGlow, 0.8f));
+    }
+    auto tri = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+        bp.floor.AddTriangle(a, b, c);
+        weld.AddTriangle(bp.floor.positions[a], bp.floor.positions[b], bp.floor.positions[c]);
+    };
+    constexpr int kQuarter = kHoleSegments / 4;
+    for (int q = 0; q < 4; ++q) {
+        for (int i = q * kQuarter; i < (q + 1) * kQuarter; ++i) tri(corner[q], ring[i], ring[(i + 1) % kHoleSegments]);
+        // The gap between this quarter's fan and the next one's, along the tile's edge.
+        tri(corner[(q + 1) % 4], corner[q], ring[((q + 1) * kQuarter) % kHoleSegments]);
+    }
+
+    // The cup: a lip band, the wall darkening downwards, the bottom.
+    const float lip = std::min(0.02f, 0.25f * k.cupDepth);
+    TriMeshWelder cupWeld;
+    const Vec3 centre = FloorPoint(row, col, 0.5f, 0.5f);
+    const Vec3 bottomCentre = centre - Vec3(0, k.cupDepth, 0);
+    for (int i = 0; i < kHoleSegments; ++i) {
+        const Vec3 a = ringPos[i], b = ringPos[(i + 1) % kHoleSegments];
+        const Vec3 inward = glm::normalize(centre - (a + b) * 0.5f);
+        const Vec3 la = a - Vec3(0, lip, 0), lb = b - Vec3(0, lip, 0);
+        const Vec3 ba = a - Vec3(0, k.cupDepth, 0), bb = b - Vec3(0, k.cupDepth, 0);
+        AddPolygonFacing(bp.cup, {a, b, lb, la}, inward, pal.cupLip);
+        const auto i0 = static_cast<std::uint32_t>(bp.cup.positions.size());
+        bp.cup.AddVertex(la, inward, pal.cupInside);
+        bp.cup.AddVertex(lb, inward, pal.cupInside);
+        bp.cup.AddVertex(bb, inward, pal.cupBottom);
+        bp.cup.AddVertex(ba, inward, pal.cupBottom);
+        // (la, lb, bb) faces inward when the ring runs counter-clockwise seen from above.
+        if (glm::dot(glm::cross(lb - la, bb - la), inward) >= 0) {
+            bp.cup.AddTriangle(i0, i0 + 1, i0 + 2);
+            bp.cup.AddTriangle(i0, i0 + 2, i0 + 3);
+        } else {
+            bp.cup.AddTriangle(i0, i0 + 2, i0 + 1);
+            bp.cup.AddTriangle(i0, i0 + 3, i0 + 2);
+        }
+        AddPolygonFacing(bp.cup, {bottomCentre, ba, bb}, up, pal.cupBottom);
+        // Collider: the wall from the rim down, and the bottom, facing into the cup.
+        if (glm::dot(glm::cross(b - a, bb - a), inward) >= 0) {
+            cupWeld.AddTriangle(a, b, bb);
+            cupWeld.AddTriangle(a, bb, ba);
+        } else {
+            cupWeld.AddTriangle(a, bb, b);
+            cupWeld.AddTriangle(a, ba, bb);
+        }
+        if (glm::cross(ba - bottomCentre, bb - bottomCentre).y >= 0) cupWeld.AddTriangle(bottomCentre, ba, bb);
+        else cupWeld.AddTriangle(bottomCentre, bb, ba);
+    }
+    bp.cupCollider = cupWeld.Take();
+}
+
+void Builder::Floor() {
+    TriMeshWelder weld;
+    for (int row = 0; row < t.rows; ++row) {
+        for (int col = 0; col < t.cols; ++col) {
+            const Tile& tile = t.At(row, col);
+            if (!IsPlayable(tile.kind)) continue;
+            if (tile.kind == TileKind::Hole) {
+                HoleTile(row, col, weld);
+            } else if (tile.kind == TileKind::Slope) {
+                const bool alongV = tile.slope == Direction::North || tile.slope == Direction::South;
+                FloorTileGrid(row, col, alongV ? 1 : kSlopeStrips, alongV ? kSlopeStrips : 1, weld);
+            } else {
+                FloorTileGrid(row, col, 1, 1, weld);
+            }
+        }
+    }
+    bp.floorCollider = weld.Take();
+}
+
+// [SECTION] platform ------------------------------------------------------------------------
+
+// The slab is the union of every non-empty tile grown by the rim. Cut along every tile
+// line and every line one rim away from it, each piece of the grid is wholly in or out.
+void Builder::Platform() {
+    const float rim = k.rimWidth / ts;  // in tiles
+    auto lines = [rim](int n) {
+        std::vector<float> v;
+        for (int i = 0; i <= n; ++i) {
+            for (float x : {static_cast<float>(i) - rim, static_cast<float>(i), static_cast<float>(i) + rim})
+                if (x >= -rim - 1e-6f && x <= static_cast<float>(n) + rim + 1e-6f) v.push_back(x);
+        }
+        std::sort(v.begin(), v.end());
+        v.erase(std::unique(v.begin(), v.end(), [](float a, float b) { return std::fabs(a - b) < 1e-5f; }), v.end());
+        return v;
+    };
+    const std::vector<float> xs = lines(t.cols), zs = lines(t.rows);  // map col / row lines
+    const int nx = static_cast<int>(xs.size()) - 1, nz = static_cast<int>(zs.size()) - 1;
+    const int reach = static_cast<int>(std::ceil(rim)) + 1;
+    std::vector<char> slab(static_cast<std::size_t>(nx * nz), 0);
+    auto inSlab = [&](int i, int j) {
+        return i >= 0 && j >= 0 && i < nx && j < nz && slab[static_cast<std::size_t>(j * nx + i)];
+    };
+    for (int j = 0; j < nz; ++j) {
+        for (int i = 0; i < nx; ++i) {
+            const float cx = 0.5f * (xs[static_cast<std::size_t>(i)] + xs[static_cast<std::size_t>(i) + 1]);
+            const float cz = 0.5f * (zs[static_cast<std::size_t>(j)] + zs[static_cast<std::size_t>(j) + 1]);
+            const int tc = static_cast<int>(std::floor(cx)), tr = static_cast<int>(std::floor(cz));
+            bool in = false;
+            for (int r = tr - reach; r <= tr + reach && !in; ++r) {
+                for (int c = tc - reach; c <= tc + reach && !in; ++c) {
+                    if (!t.InMap(r, c) || t.At(r, c).kind == TileKind::Empty) continue;
+                    in = cx >= static_cast<float>(c) - rim && cx <= static_cast<float>(c + 1) + rim &&
+                         cz >= static_cast<float>(r) - rim && cz <= static_cast<float>(r + 1) + rim;
+                }
+            }
+            slab[static_cast<std::size_t>(j * nx + i)] = in ? 1 : 0;
+        }
+    }
+
+    const float bottom = -k.platformThickness;
+    const float lipDepth = std::min(0.05f, 0.2f * k.platformThickness);
+    TriMeshWelder ground;
+    const Vec3 up(0, 1, 0), down(0, -1, 0);
+    for (int j = 0; j < nz; ++j) {
+        for (int i = 0; i < nx; ++i) {
+            if (!inSlab(i, j)) continue;
+            const float x0 = xs[static_cast<std::size_t>(i)], x1 = xs[static_cast<std::size_t>(i) + 1];
+            const float z0 = zs[static_cast<std::size_t>(j)], z1 = zs[static_cast<std::size_t>(j) + 1];
+            const int tc = static_cast<int>(std::floor(0.5f * (x0 + x1))), tr = static_cast<int>(std::floor(0.5f * (z0 + z1)));
+            const bool covered = t.PlayableAt(tr, tc);
+            if (!covered) {
+                // Ground outside the play area, lightly mottled so it reads as grass or gravel.
+                const Color c = Scale(pal.rough, 0.975f + 0.05f * Hash01(static_cast<unsigned>(tc + 64), static_cast<unsigned>(tr + 64)));
+                const Vec3 a = World(x0, z1, 0), b = World(x0, z0, 0), cc = World(x1, z0, 0), d = World(x1, z1, 0);
+                AddPolygonFacing(bp.platform, {a, b, cc, d}, up, c);
+                ground.AddTriangle(a, b, cc);
+                ground.AddTriangle(a, cc, d);
+            }
+            AddPolygonFacing(bp.platform, {World(x0, z1, bottom), World(x0, z0, bottom), World(x1, z0, bottom),
+                                           World(x1, z1, bottom)},
+                             down, pal.underside);
+            // Sides where the slab ends: a lip band, then the body fading downwards.
+            struct Side {
+                int di, dj;
+                float ax, az, bx, bz;
+            };
+            const Side sides[4] = {{-1, 0, x0, z0, x0, z1}, {1, 0, x1, z0, x1, z1}, {0, -1, x0, z0, x1, z0},
+                                   {0, 1, x0, z1, x1, z1}};
+            for (const Side& s : sides) {
+                if (inSlab(i + s.di, j + s.dj)) continue;
+                const Vec3 out = glm::normalize(World(static_cast<float>(s.di), static_cast<float>(s.dj), 0) -
+                                                World(0, 0, 0));
+                const Vec3 a0 = World(s.ax, s.az, 0), b0 = World(s.bx, s.bz, 0);
+                const Vec3 a1 = World(s.ax, s.az, -lipDepth), b1 = World(s.bx, s.bz, -lipDepth);
+                const Vec3 a2 = World(s.ax, s.az, bottom), b2 = World(s.bx, s.bz, bottom);
+                AddPolygonFacing(bp.platform, {a0, b0, b1, a1}, out, pal.slabLip);
+                const auto v0 = static_cast<std::uint32_t>(bp.platform.positions.size());
+                bp.platform.AddVertex(a1, out, pal.slabTop);
+                bp.platform.AddVertex(b1, out, pal.slabTop);
+                bp.platform.AddVertex(b2, out, pal.slabBottom);
+                bp.platform.AddVertex(a2, out, pal.slabBottom);
+                if (glm::dot(glm::cross(b1 - a1, b2 - a1), out) >= 0) {
+                    bp.platform.AddTriangle(v0, v0 + 1, v0 + 2);
+                    bp.platform.AddTriangle(v0, v0 + 2, v0 + 3);
+                } else {
+                    bp.platform.AddTriangle(v0, v0 + 2, v0 + 1);
+                    bp.platform.AddTriangle(v0, v0 + 3, v0 + 2);
+                }
+                if (course.theme == Theme::Rooftops) {
+                    // The building below the roof: a window in the middle of each stretch of facade.
+                    const float len = glm::length(b0 - a0);
+                    const float w = std::min(0.16f, 0.55f * len) / 2, top = -lipDepth - 0.08f,
+                                bot = std::max(bottom + 0.06f, top - 0.16f);
+                    if (w > 0.03f && bot < top) {
+                        const Vec3 mid = (a0 + b0) * 0.5f + out * 0.003f;
+                        const Vec3 along = glm::normalize(b0 - a0);
+                        const unsigned hi = static_cast<unsigned>(i * 131 + j * 17 + s.di * 3 + s.dj * 5 + 1000);
+                        const Color glass = Hash01(hi, 7) < 0.55f ? pal.accent : Color::Hex(0x3B4252);
+                        const Vec3 base(mid.x, 0, mid.z);
+                        const float oy = t.origin.y;
+                        AddPolygonFacing(bp.platform,
+                                         {base - along * w + Vec3(0, oy + top, 0), base + along * w + Vec3(0, oy + top, 0),
+                                          base + along * w + Vec3(0, oy + bot, 0), base - along * w + Vec3(0, oy + bot, 0)},
+                                         out, glass);
+                    }
+                }
+            }
+        }
+    }
+    bp.groundCollider = ground.Take();
+}
+
+// [SECTION] borders -------------------------------------------------------------------------
+
+// One wall piece: inner face from a to b (world, at the ground), standing out along n by the
+// wall's thickness, its top at topA / topB (world y). The top's edges are chamfered.
+void Builder::WallPiece(const Vec3& a, const Vec3& b, const Vec3& n, float topA, float topB, const Color& side,
+                        const Color& top, bool capA, bool capB) {
+    const float th = k.wallThickness, ch = std::min(0.018f, 0.25f * th);
+    const float ground = t.origin.y;
+    auto at = [](const Vec3& p, float y) { return Vec3(p.x, y, p.z); };
+    const Vec3 ao = a + n * th, bo = b + n * th;
+    const Vec3 ai = a + n * ch, bi = b + n * ch, aoi = a + n * (th - ch), boi = b + n * (th - ch);
+    const Color bevel = Mix(side, top, 0.5f);
+    const Vec3 along = glm::normalize(b - a);
+    AddPolygonFacing(bp.borders, {at(a, ground), at(b, ground), at(b, topB - ch), at(a, topA - ch)}, -n, side);
+    AddPolygonFacing(bp.borders, {at(ao, ground), at(bo, ground), at(bo, topB - ch), at(ao, topA - ch)}, n, Scale(side, 0.92f));
+    AddPolygonFacing(bp.borders, {at(a, topA - ch), at(b, topB - ch), at(bi, topB), at(ai, topA)},
+                     glm::normalize(Vec3(0, 1, 0) - n), bevel);
+    AddPolygonFacing(bp.borders, {at(ao, topA - ch), at(bo, topB - ch), at(boi, topB), at(aoi, topA)},
+                     glm::normalize(Vec3(0, 1, 0) + n), bevel);
+    AddPolygonFacing(bp.borders, {at(ai, topA), at(bi, topB), at(boi, topB), at(aoi, topA)}, Vec3(0, 1, 0), top);
+    if (capA)
+        AddPolygonFacing(bp.borders,
+                         {at(a, ground), at(ao, ground), at(ao, topA - ch), at(aoi, topA), at(ai, topA), at(a, topA - ch)},
+                         -along, Scale(side, 0.96f));
+    if (capB)
+        AddPolygonFacing(bp.borders,
+                         {at(b, ground), at(bo, ground), at(bo, topB - ch), at(boi, topB), at(bi, topB), at(b, topB - ch)},
+                         along, Scale(side, 0.96f));
+}
+
+void Builder::Borders() {
+    // An edge of a playable tile that faces a non-playable neighbour, in map coordinates
+    // along its line: s0..s1 (tiles), floor heights h0, h1 at its ends.
+    struct Edge {
+        int line;
+        int s;  // index along the line (col for north/south, row for east/west)
+        float h0, h1;
+    };
+    const float wh = k.wallHeight, th = k.wallThickness;
+    std::set<std::tuple<long, long>> posts;
+    for (int d = 0; d < 4; ++d) {
+        const auto dir = static_cast<Direction>(d);
+        int dr = 0, dc = 0;
+        DirectionStep(dir, dr, dc);
+        const bool alongCols = dir == Direction::North || dir == Direction::South;
+        std::map<int, std::vector<Edge>> byLine;
+        for (int row = 0; row < t.rows; ++row) {
+            for (int col = 0; col < t.cols; ++col) {
+                if (!t.PlayableAt(row, col) || t.PlayableAt(row + dr, col + dc)) continue;
+                Edge e{};
+                switch (dir) {
+                    case Direction::North:
+                        e = {row, col, FloorHeight(t, k, row, col, 0, 1), FloorHeight(t, k, row, col, 1, 1)};
+                        break;
+                    case Direction::South:
+                        e = {row + 1, col, FloorHeight(t, k, row, col, 0, 0), FloorHeight(t, k, row, col, 1, 0)};
+                        break;
+                    case Direction::East:
+                        e = {col + 1, row, FloorHeight(t, k, row, col, 1, 1), FloorHeight(t, k, row, col, 1, 0)};
+                        break;
+                    case Direction::West:
+                        e = {col, row, FloorHeight(t, k, row, col, 0, 1), FloorHeight(t, k, row, col, 0, 0)};
+                        break;
+                }
+                byLine[e.line].push_back(e);
+            }
+        }
+        const Vec3 n = DirectionVector(dir);
+        // Map point on this direction's line at position s along it.
+        auto mapPoint = [&](int line, float s, float h) {
+            return alongCols ? World(s, static_cast<float>(line), h) : World(static_cast<float>(line), s, h);
+        };
+        // The fairway tile at index s along the line (inside of the border).
+        auto insideTile = [&](int line, int s, int& row, int& col) {
+            if (alongCols) {
+                row = dir == Direction::North ? line : line - 1;
+                col = s;
+            } else {
+                col = dir == Direction::West ? line : line - 1;
+                row = s;
+            }
+        };
+        for (auto& [line, edges] : byLine) {
+            std::sort(edges.begin(), edges.end(), [](const Edge& x, const Edge& y) { return x.s < y.s; });
+            for (std::size_t i = 0; i < edges.size();) {
+                // Grow a run while the next edge continues it at the same gradient.
+                std::size_t j = i + 1;
+                while (j < edges.size() && edges[j].s == edges[j - 1].s + 1 &&
+                       std::fabs(edges[j].h0 - edges[j - 1].h1) < 1e-4f &&
+                       std::fabs((edges[j].h1 - edges[j].h0) - (edges[i].h1 - edges[i].h0)) < 1e-4f)
+                    ++j;
+                const int s0 = edges[i].s, s1 = edges[j - 1].s + 1;
+                const float h0 = edges[i].h0, h1 = edges[j - 1].h1;
+                const Vec3 a = mapPoint(line, static_cast<float>(s0), 0), b = mapPoint(line, static_cast<float>(s1), 0);
+                const Vec3 along = glm::normalize(b - a);
+                const float len = glm::length(b - a);
+
+                // Render: planks (or brick courses) of half a tile, shaded alternately.
+                const int pieces = std::max(1, static_cast<int>(std::lround(len / (0.5f * ts))));
+                for (int p = 0; p < pieces; ++p) {
+                    const float f0 = static_cast<float>(p) / static_cast<float>(pieces);
+                    const float f1 = static_cast<float>(p + 1) / static_cast<float>(pieces);
+                    const float shade = p % 2 == 0 ? 1.0f : 0.94f;
+                    WallPiece(a + (b - a) * f0, a + (b - a) * f1, n, t.origin.y + h0 + (h1 - h0) * f0 + wh,
+                              t.origin.y + h0 + (h1 - h0) * f1 + wh, Scale(pal.border, shade),
+                              Scale(pal.borderShade, shade), p == 0, p == pieces - 1);
+                }
+
+                // Collider: one box per run; a sloped run tilts its box along the ramp and
+                // reaches a wall height below the floor.
+                ColliderShape box;
+                box.kind = ShapeKind::Box;
+                const Vec3 topA = a + Vec3(0, h0 + wh, 0), topB = b + Vec3(0, h1 + wh, 0);
+                const float base = t.origin.y;
+                if (std::fabs(h1 - h0) < 1e-5f) {
+                    const float top = base + h0 + wh;
+                    box.center = (a + b) * 0.5f + n * (th / 2);
+                    box.center.y = (top + base) / 2;
+                    box.halfExtents = {len / 2, (top - base) / 2, th / 2};
+                    box.rotation = math::LookRotation(n, Vec3(0, 1, 0));
+                    // LookRotation makes the box's z the normal: its x then runs along the wall.
+                } else {
+                    const Vec3 x = glm::normalize(topB - topA);
+                    const Vec3 z = n;
+                    const Vec3 y = glm::normalize(glm::cross(z, x));
+                    const Vec3 yUp = y.y < 0 ? -y : y;
+                    const float height = 2 * wh;
+                    box.center = (topA + topB) * 0.5f + n * (th / 2) - yUp * (height / 2);
+                    box.halfExtents = {glm::length(topB - topA) / 2, height / 2, th / 2};
+                    box.rotation = math::LookRotation(n, yUp);
+                }
+                bp.borderColliders.push_back(box);
+
+                // Corner posts where the fairway turns away: fill the square the two runs miss.
+                for (int end = 0; end < 2; ++end) {
+                    const int s = end == 0 ? s0 : s1 - 1, beyond = end == 0 ? s - 1 : s + 1;
+                    int row = 0, col = 0, brow = 0, bcol = 0;
+                    insideTile(line, s, row, col);
+                    insideTile(line, beyond, brow, bcol);
+                    if (t.PlayableAt(brow, bcol)) continue;
+                    const Vec3 corner = end == 0 ? a : b;
+                    const Vec3 out = end == 0 ? -along : along;
+                    const float h = end == 0 ? h0 : h1;
+                    const Vec3 centre = corner + n * (th / 2) + out * (th / 2);
+                    const auto key = std::make_tuple(std::lround(centre.x * 1000), std::lround(centre.z * 1000));
+                    if (!posts.insert(key).second) continue;
+                    // The post's inner face runs along `out`, one thickness long.
+                    const Vec3 p0 = end == 0 ? corner - along * th : corner;
+                    const Vec3 p1 = end == 0 ? corner : corner + along * th;
+                    const float topY = t.origin.y + h + wh + 0.012f;
+                    WallPiece(p0, p1, n, topY, topY, Scale(pal.border, 0.97f), Scale(pal.borderShade, 0.9f), true, true);
+                    ColliderShape post;
+                    post.kind = ShapeKind::Box;
+                    post.center = {centre.x, (topY + base) / 2, centre.z};
+                    post.halfExtents = {th / 2, (topY - base) / 2, th / 2};
+                    bp.borderColliders.push_back(post);
+                }
+                i = j;
+            }
+        }
+    }
+}
+
+// [SECTION] props and the moving obstacle ---------------------------------------------------
+
+void Builder::Props() {
+    unsigned seed = 1;
+    for (const PropDef& p : t.props) {
+        const Vec3 at = World(p.at.x, p.at.y, GroundHeight(p.at.x, p.at.y));
+        BuildProp(p.kind, pal, at, p.rotation, p.scale, seed++ * 7919u + static_cast<unsigned>(t.rows * 31 + t.cols),
+                  bp.decoration, bp.propColliders);
+    }
+}
+
+void Builder::Obstacle() {
+    const ObstacleDef& o = t.obstacle;
+    if (o.kind == ObstacleKind::None) return;
+    MovingObstacle m;
+    m.kind = o.kind;
+    m.speed = o.speed;
+    const float floorY = GroundHeight(o.at.x, o.at.y);
+    const bool park = course.theme == Theme::Park;
+    const Color paint = park ? Color::Hex(0xE86A5A) : Color::Hex(0xFFD27A);
+    const Color stripe = park ? Color::Hex(0xFFFFFF) : Color::Hex(0x2B2D33);
+    if (o.kind == ObstacleKind::Bar) {
+        // A post with a bar sweeping at ball height around it.
+        const float r = k.ballRadius;
+        m.pivot = World(o.at.x, o.at.y, floorY + r);
+        m.axis = {0, 1, 0};
+        m.rotation = math::Euler(0, o.phase, 0);
+        const float half = o.length / 2, hh = 0.55f * r, hw = 0.5f * r;
+        const int bands = 6;
+        for (int i = 0; i < bands; ++i) {
+            const float x0 = -half + o.length * static_cast<float>(i) / bands;
+            const float x1 = -half + o.length * static_cast<float>(i + 1) / bands;
+            prim::Box(m.mesh, {(x0 + x1) / 2, 0, 0}, {(x1 - x0) / 2, hh, hw}, i % 2 == 0 ? paint : stripe);
+        }
+        prim::Cylinder(m.mesh, {0, -hh, 0}, 1.6f * hw, 1.6f * hw, 2 * hh + 0.01f, 10, stripe, paint);
+        m.colliders.push_back({ShapeKind::Box, {0, 0, 0}, math::Identity(), {half, hh, hw}});
+        // The post it turns on, fixed, rising above the borders.
+        const Vec3 base = World(o.at.x, o.at.y, floorY);
+        const float postH = k.wallHeight + 0.1f;
+        prim::Cylinder(bp.decoration, base, 0.6f * r, 0.6f * r, postH, 8, Color::Hex(0x9AA0A8), paint);
+        prim::Blob(bp.decoration, base + Vec3(0, postH + 0.02f, 0), Vec3(0.03f), 6, 4, paint);
+        bp.propColliders.push_back(
+            {ShapeKind::Cylinder, base + Vec3(0, postH / 2, 0), math::Identity(), {0.6f * r, postH / 2, 0.6f * r}});
+    } else {
+        // A mill over the fairway tile with a tunnel through it; the sails turn in front of
+        // the tunnel's mouth on the `facing` side.
+        const Vec3 f = DirectionVector(o.facing);
+        const Quat turn = math::LookRotation(f, Vec3(0, 1, 0));  // local z = facing
+        const Vec3 base = World(o.at.x, o.at.y, floorY);
+        const float w = 0.5f * ts, d = 0.22f * ts, tunnelHalf = 0.09f * ts, tunnelH = 2.6f * k.ballRadius;
+        const float bodyH = 0.55f * ts;
+        const Color wall = park ? Color::Hex(0xF3E7D3) : Color::Hex(0x9AA0A8);
+        const Color roof = park ? Color::Hex(0xE86A5A) : Color::Hex(0x5F646D);
+        MeshData mill;
+        std::vector<ColliderShape> parts;
+        auto block = [&](Vec3 c, Vec3 h, const Color& col) {
+            prim::Box(mill, c, h, col);
+            parts.push_back({ShapeKind::Box, c, math::Identity(), h});
+        };
+        const float sideHalf = (w - tunnelHalf) / 2;
+        block({-(tunnelHalf + sideHalf), bodyH / 2, 0}, {sideHalf, bodyH / 2, d}, wall);
+        block({tunnelHalf + sideHalf, bodyH / 2, 0}, {sideHalf, bodyH / 2, d}, wall);
+        block({0, (bodyH + tunnelH) / 2, 0}, {tunnelHalf, (bodyH - tunnelH) / 2, d}, wall);
+        {
+            // A four-sided cone turned square to the body, then stretched to its depth.
+            MeshData cone, square;
+            prim::Cylinder(cone, {0, 0, 0}, 1.0f, 0.0f, 0.42f * ts, 4, roof, roof, true);
+            square.Append(cone, math::Compose({0, 0, 0}, math::Euler(0, 45, 0), Vec3(1)));
+            const float half = std::sqrt(0.5f);  // the turned cone's half width
+            mill.Append(square, math::Compose({0, bodyH, 0}, math::Identity(),
+                                              Vec3((w + 0.05f) / half, 1, (d + 0.05f) / half)));
+        }
+        prim::Box(mill, {0, tunnelH + 0.015f, d + 0.004f}, {tunnelHalf + 0.015f, 0.012f, 0.006f}, roof);
+        bp.decoration.Append(mill, math::Compose(base, turn, Vec3(1)));
+        for (ColliderShape s : parts) {
+            s.center = base + turn * s.center;
+            s.rotation = turn * s.rotation;
+            bp.propColliders.push_back(s);
+        }
+        // Sails: the hub in front of the face, blades reaching down to just above the floor.
+        const float hubH = bodyH * 0.62f;
+        m.pivot = base + turn * Vec3(0, hubH, d + 0.05f);
+        m.axis = f;
+        // Own +y along the facing, so the sails turn about it.
+        m.rotation = turn * math::Euler(90, 0, 0) * math::Euler(0, o.phase, 0);
+        const float len = std::min(o.length, hubH - k.ballRadius * 0.4f);
+        for (int i = 0; i < 4; ++i) {
+            const Quat q = math::Euler(0, 90.0f * static_cast<float>(i), 0);
+            const Vec3 c = q * Vec3(0, 0, len / 2 + 0.03f);
+            const Vec3 h = q * Vec3(0.012f, 0.015f, len / 2);
+            const Vec3 hAbs(std::fabs(h.x), std::fabs(h.y), std::fabs(h.z));
+            prim::Box(m.mesh, c, hAbs, i % 2 == 0 ? Color::Hex(0x8A5A30) : Color::Hex(0x7A4E2A));
+            const Vec3 sail = q * Vec3(0.05f, 0.008f, len * 0.38f);
+            prim::Box(m.mesh, q * Vec3(0.06f, 0, len * 0.58f + 0.03f),
+                      {std::fabs(sail.x), std::fabs(sail.y), std::fabs(sail.z)}, Color::Hex(0xFFFFFF));
+            // Spar and sail are both solid: what the player sees blocking the tunnel does.
+            m.colliders.push_back({ShapeKind::Box, q * Vec3(0.035f, 0, len / 2 + 0.03f), q, {0.05f, 0.02f, len / 2}});
+        }
+        prim::Cylinder(m.mesh, {0, -0.03f, 0}, 0.035f, 0.035f, 0.06f, 8, roof, roof, true);
+    }
+    bp.obstacle = std::move(m);
+}
+
+// [SECTION] start, goal, volumes, overview --------------------------------------------------
+
+void Builder::Placements() {
+    int sr = 0, sc = 0, hr = 0, hc = 0;
+    const bool hasStart = t.Find(TileKind::Start, sr, sc);
+    const bool hasHole = t.Find(TileKind::Hole, hr, hc);
+    assert(hasStart && hasHole && "the parser guarantees a start and a hole");
+    (void)hasStart;
+    (void)hasHole;
+    bp.start.position = FloorPoint(sr, sc, 0.5f, 0.5f) + Vec3(0, k.ballRadius + 0.005f, 0);
+    bp.start.rotation = math::Euler(0, DirectionYaw(t.startFacing), 0);
+    bp.holeCenter = FloorPoint(hr, hc, 0.5f, 0.5f);
+
+    // The goal: inside the cup, its top one ball radius under the floor, so it fires only for a
+    // ball that has really dropped in, not one skimming over the lip.
+    const float top = bp.holeCenter.y - k.ballRadius, bottom = bp.holeCenter.y - k.cupDepth + 0.005f;
+    bp.goalTrigger.kind = ShapeKind::Cylinder;
+    bp.goalTrigger.center = {bp.holeCenter.x, (top + bottom) / 2, bp.holeCenter.z};
+    bp.goalTrigger.halfExtents = {k.holeRadius - 0.01f, (top - bottom) / 2, k.holeRadius - 0.01f};
+
+    // Leaving volume: the platform's box with room around it and well above the highest floor.
+    int maxLevel = 0;
+    for (const Tile& tile : t.tiles) maxLevel = std::max(maxLevel, tile.level + (tile.kind == TileKind::Slope ? 1 : 0));
+    const float rim = k.rimWidth / ts, margin = 0.5f;
+    const Vec3 lo = World(-rim, static_cast<float>(t.rows) + rim, -k.platformThickness);
+    const Vec3 hi = World(static_cast<float>(t.cols) + rim, -rim, static_cast<float>(maxLevel) * k.heightStep);
+    bp.leaveVolume.kind = ShapeKind::Box;
+    bp.leaveVolume.center = {(lo.x + hi.x) / 2, 0, (lo.z + hi.z) / 2};
+    const float yLo = lo.y - margin, yHi = hi.y + 2.5f;
+    bp.leaveVolume.center.y = (yLo + yHi) / 2;
+    bp.leaveVolume.halfExtents = {(hi.x - lo.x) / 2 + margin, (yHi - yLo) / 2, (hi.z - lo.z) / 2 + margin};
+
+    // Overview: the data's waypoints, or the turns of the shortest tile path from start to hole.
+    if (!t.overview.waypoints.empty()) {
+        for (const Vec3& w : t.overview.waypoints) bp.overviewWaypoints.push_back(World(w.x, w.y, w.z));
+    } else {
+        std::vector<int> parent(t.tiles.size(), -1);
+        std::deque<int> open{sr * t.cols + sc};
+        parent[static_cast<std::size_t>(sr * t.cols + sc)] = sr * t.cols + sc;
+        while (!open.empty()) {
+            const int cur = open.front();
+            open.pop_front();
+            if (cur == hr * t.cols + hc) break;
+            const int r = cur / t.cols, c = cur % t.cols;
+            const int steps[4][2] = {{-1, 0}, {0, 1}, {1, 0}, {0, -1}};
+            for (const auto& s : steps) {
+                const int nr = r + s[0], nc = c + s[1];
+                if (!t.PlayableAt(nr, nc) || parent[static_cast<std::size_t>(nr * t.cols + nc)] >= 0) continue;
+                parent[static_cast<std::size_t>(nr * t.cols + nc)] = cur;
+                open.push_back(nr * t.cols + nc);
+            }
+        }
+        std::vector<int> path;
+        for (int cur = hr * t.cols + hc;; cur = parent[static_cast<std::size_t>(cur)]) {
+            path.push_back(cur);
+            if (cur == sr * t.cols + sc || parent[static_cast<std::size_t>(cur)] < 0) break;
+        }
+        std::reverse(path.begin(), path.end());
+        for (std::size_t i = 0; i < path.size(); ++i) {
+            const int r = path[i] / t.cols, c = path[i] % t.cols;
+            if (i > 0 && i + 1 < path.size()) {
+                const int pr = path[i - 1] / t.cols, pc = path[i - 1] % t.cols;
+                const int nr = path[i + 1] / t.cols, nc = path[i + 1] % t.cols;
+                if (r - pr == nr - r && c - pc == nc - c) continue;  // straight on: no turn here
+            }
+            bp.overviewWaypoints.push_back(FloorPoint(r, c, 0.5f, 0.5f) + Vec3(0, 0.1f, 0));
+        }
+    }
+    if (t.overview.hasCamera) {
+        bp.overviewCamera = World(t.overview.camera.x, t.overview.camera.y, t.overview.camera.z);
+    } else {
+        // Behind the start, high enough to see the whole diorama.
+        Vec3 back = bp.start.position - bp.holeCenter;
+        back.y = 0;
+        back = glm::length(back) > 1e-3f ? glm::normalize(back) : -math::Forward(bp.start.rotation);
+        const float extent = static_cast<float>(std::max(t.rows, t.cols)) * ts;
+        bp.overviewCamera = World(0.5f * static_cast<float>(t.cols), 0.5f * static_cast<float>(t.rows), 0) +
+                            back * (0.75f * extent) + Vec3(0, 0.8f * extent + 1.0f, 0);
+    }
+}
+
+}  // namespace
+
+TrackBlueprint BuildTrackBlueprint(const CourseDef& course, int index) {
+    assert(index >= 0 && index < static_cast<int>(course.tracks.size()));
+    const TrackDef& t = course.tracks[static_cast<std::size_t>(index)];
+    TrackBlueprint bp;
+    bp.name = t.name;
+    bp.par = t.par;
+    bp.origin = t.origin;
+    Builder b(course, t, bp);
+    b.Floor();
+    b.Platform();
+    b.Borders();
+    b.Props();
+    b.Obstacle();
+    b.Placements();
+    return bp;
+}
+
+}  // namespace game::trackkit
