@@ -211,7 +211,7 @@ void GameManager::ToTrack(int trackId) {
     if (trackId < 0 || trackId >= static_cast<int>(tracks.size())) return;
     guiManager.TransitionTo(UIState::RollingView);
     if (Track* t = tracks[static_cast<std::size_t>(trackId)].Get())
-        if (engine::Object* start = t->Start()) Respawn(*start);
+        if (engine::Object* start = t->GetStart()) Respawn(*start);
     currentTrackId = trackId;
     currentTrackHits = 0;
     RefreshCurrentTrackText();
@@ -219,7 +219,7 @@ void GameManager::ToTrack(int trackId) {
 
 void GameManager::Respawn() {
     if (Track* t = CurrentTrack())
-        if (engine::Object* start = t->Start()) Respawn(*start);
+        if (engine::Object* start = t->GetStart()) Respawn(*start);
 }
 
 void GameManager::Respawn(const engine::Object& location) {
