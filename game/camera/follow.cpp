@@ -13,7 +13,15 @@ namespace {
 // Yaw of a full turn input (keyboard axis 1, or a rotate control at full rate).
 constexpr float kTurnDegreesPerSecond = 100.0f;
 
-float Pitch(const engine::Camera& camera) { return camera.transform().eulerAngles().x; }
+// The camera's pitch about its own right axis relative to the rig, in [0, 360). It equals
+// the Euler X angle for any sane orbit; unlike an Euler read it keeps counting past
+// straight down or up (a zoom preset of 200 degrees ends upside down at 200, not at a
+// folded 340 with yaw and roll flipped), so zooming back out from there still lands.
+float Pitch(const engine::Camera& camera) {
+    const engine::Vec3 f = camera.transform().localRotation() * engine::math::kForward;
+    const float degrees = std::atan2(-f.y, f.z) * engine::math::kRad2Deg;
+    return degrees < 0 ? degrees + 360.0f : degrees;
+}
 
 // The remainder of an angle by 360 (keeping its sign, as fmod does), with the half turn
 // above 180 folded down: 370 -> 10, 200 -> -160, -30 -> -30.
