@@ -2,9 +2,11 @@
 
 #include "engine/audio/audio_system.h"
 #include "engine/physics/physics_world.h"
+#include "engine/services/achievements_overlay.h"
 #include "engine/services/local_game_services.h"
 #include "engine/services/local_remote_config.h"
 #include "engine/storage/preferences.h"
+#include "engine/ui/ui_overlay.h"
 
 namespace app {
 
@@ -24,6 +26,10 @@ void InstallSystems(engine::Engine& engine, const Options& options) {
     auto& config = engine.AddSystem<engine::LocalRemoteConfig>(
         engine::RemoteConfigSettings{.defaultsFile = ContentDir() / "remote-config.json", .source = source});
     engine.RegisterSystemAs<engine::RemoteConfig>(&config);
+
+    // After input and the renderer: reads touches, draws every canvas over the 3D view.
+    engine::InstallUi(engine);
+    engine.AddSystem<engine::AchievementsOverlay>(services);
 }
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/object.h"
+#include "engine/render/screen.h"
 #include "engine/ui/ui_system.h"
 
 namespace engine {
@@ -148,7 +149,7 @@ void EventSystem::HandleMove(Pointer& p, Vec2 pos) {
     if (!drag || !p.down) return;
     if (!p.dragging) {
         const Vec2 moved = pos - p.pressPosition;
-        const float t = pixelDragThreshold;
+        const float t = pixelDragThreshold * Screen::dpiScale();  // millimetres, not pixels
         if (p.useDragThreshold && glm::dot(moved, moved) < t * t) return;
         p.dragging = true;
         PointerEventData begin = MakeData(p, delta);

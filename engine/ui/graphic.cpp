@@ -13,7 +13,7 @@ void Graphic::CrossFadeTint(const Color& target, float seconds, bool instant) {
         tintDuration_ = tintElapsed_ = 0;
         return;
     }
-    if (target == tintTo_ && tintElapsed_ < tintDuration_) return;
+    if (target == tintTo_) return;  // already there or on its way
     tintFrom_ = tint_;
     tintTo_ = target;
     tintDuration_ = seconds;

@@ -40,6 +40,8 @@ public:
     /// The control tint (multiplies `color`), eased over `seconds` of real time.
     void CrossFadeTint(const Color& target, float seconds, bool instant = false);
     const Color& tint() const { return tint_; }
+    /// Where the tint is heading (equal to tint() once a fade is over).
+    const Color& tintTarget() const { return tintTo_; }
     /// color × tint, with the group opacity folded in.
     Color FinalColor(float groupAlpha) const;
 

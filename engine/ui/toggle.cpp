@@ -30,7 +30,12 @@ void Toggle::Set(bool on, bool notify) {
 }
 
 void Toggle::ShowGraphic(bool instant) {
-    if (Graphic* gr = graphic.Get()) gr->CrossFadeTint({1, 1, 1, isOn_ ? 1.0f : 0.0f}, colors().fadeDuration, instant);
+    Graphic* gr = graphic.Get();
+    if (!gr) return;
+    // A graphic set after the toggle was made shows its state at once, then fades.
+    if (gr != shownGraphic_) instant = true;
+    shownGraphic_ = gr;
+    gr->CrossFadeTint({1, 1, 1, isOn_ ? 1.0f : 0.0f}, colors().fadeDuration, instant);
 }
 
 void Toggle::Awake() {
@@ -54,7 +59,11 @@ void Toggle::OnDestroy() {
     if (ToggleGroup* g = group_.Get()) g->UnregisterToggle(*this);
 }
 
-void Toggle::Update() { Selectable::Update(); }
+void Toggle::Update() {
+    Selectable::Update();
+    if (Graphic* gr = graphic.Get(); gr && (gr != shownGraphic_ || gr->tintTarget().a != (isOn_ ? 1.0f : 0.0f)))
+        ShowGraphic(false);
+}
 
 void Toggle::OnPointerClick(PointerEventData&) {
     if (!IsInteractable()) return;

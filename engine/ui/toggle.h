@@ -42,6 +42,7 @@ private:
 
     bool isOn_ = false;
     Ref<ToggleGroup> group_;
+    Graphic* shownGraphic_ = nullptr;  // the graphic last brought in line (a new one snaps)
 };
 
 class ToggleGroup : public Component {

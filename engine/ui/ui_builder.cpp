@@ -143,6 +143,9 @@ Toggle* CreateToggle(std::string_view name, Object* parent, std::string_view tex
     auto* toggle = o->AddComponent<Toggle>();
     toggle->graphic = onImg;
     toggle->SetTargetGraphic(bg);
+    // The words stay readable on both: white on the accent pill, dark on the track.
+    label->SetColor(kTextColor);
+    toggle->onValueChanged.AddListener([label](bool isOn) { label->SetColor(isOn ? Color(1, 1, 1, 1) : kTextColor); });
     return toggle;
 }
 

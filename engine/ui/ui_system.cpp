@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "engine/core/object.h"
+#include "engine/input/input.h"
+#include "engine/render/screen.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
@@ -64,13 +66,35 @@ UISystem::~UISystem() {
     if (current_ == this) current_ = nullptr;
 }
 
-void UISystem::SetScreenSize(Vec2 pixels) { UiScreen::size = pixels; }
+void UISystem::SetScreenSize(Vec2 pixels) {
+    UiScreen::size = pixels;
+    fixedScreen_ = true;
+}
+
+void UISystem::FollowPictureSize(Vec2 pixels) {
+    if (!fixedScreen_) UiScreen::size = pixels;
+}
 Vec2 UISystem::screenSize() const { return UiScreen::size; }
 
 void UISystem::DispatchInput() {
     // Handlers may queue more (a test feeding input from a click): take the batch first.
+    if (!fixedScreen_)
+        UiScreen::size = {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
     std::vector<PointerInput> batch;
-    batch.swap(queue_);
+    if (InputSystem* input = InputSystem::Current()) {
+        for (const InputEvent& e : input->events()) {
+            using T = InputEvent::Type;
+            switch (e.type) {
+                case T::TouchDown: batch.push_back(PointerInput::Down(e.finger, e.position)); break;
+                case T::TouchMove: batch.push_back(PointerInput::Move(e.finger, e.position)); break;
+                case T::TouchUp: batch.push_back(PointerInput::Up(e.finger, e.position)); break;
+                case T::TouchCancel: batch.push_back(PointerInput::Cancel(e.finger, e.position)); break;
+                default: break;
+            }
+        }
+    }
+    batch.insert(batch.end(), queue_.begin(), queue_.end());
+    queue_.clear();
     for (const PointerInput& in : batch)
         if (EventSystem* es = EventSystem::current()) es->Process(in);
 }

@@ -1,12 +1,15 @@
 #pragma once
 // UISystem: the interface toolkit's engine system. Install it once at start-up:
 //
+//   engine::InstallUi(engine);               // ui_overlay.h: system, overlay pass, resolver
+// or by hand (tests):
 //   auto& ui = engine.AddSystem<engine::UISystem>();
-//   ui.SetScreenSize({w, h});                 // each frame, from the window (pixels)
-//   ui.QueuePointer(PointerInput::Down(0, p)); // from the input module, any time
-//   const DrawList& list = ui.BuildDrawList(); // in the overlay pass, after the 3D view
+//   ui.SetScreenSize({w, h});                  // fixes the size; else it follows engine::Screen
+//   ui.QueuePointer(PointerInput::Down(0, p));  // any time; seen at the next DispatchInput
+//   const DrawList& list = ui.BuildDrawList();  // after the 3D view
 //
-// DispatchInput (step 2 of the frame) hands the queued pointer changes, in order, to the
+// DispatchInput (step 2 of the frame) takes this frame's touches from the InputSystem (when
+// one is installed) and then the queued pointer changes, in order, and hands them to the
 // current EventSystem; without an enabled one they are dropped. The draw list covers every
 // enabled root canvas in sorting order. Owns the UI texture store and the fonts.
 
@@ -38,8 +41,11 @@ public:
     /// The installed system, or null.
     static UISystem* Current() { return current_; }
 
+    /// Fixes the screen size (pixels) the canvases fill, instead of following engine::Screen.
     void SetScreenSize(Vec2 pixels);
     Vec2 screenSize() const;
+    /// The overlay pass tells the size of the picture it draws into (unless fixed).
+    void FollowPictureSize(Vec2 pixels);
 
     void QueuePointer(const PointerInput& input) { queue_.push_back(input); }
     void DispatchInput() override;
@@ -61,6 +67,7 @@ private:
     TextureStore textures_;
     std::unique_ptr<FontLibrary> fonts_;
     std::vector<PointerInput> queue_;
+    bool fixedScreen_ = false;
     DrawList drawList_;
 };
 

@@ -12,6 +12,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_builder.h"
+#include "engine/ui/ui_target.h"
 #include "tests/engine/ui/ui_world.h"
 
 namespace engine {
@@ -259,6 +260,32 @@ TEST(UiScrollRect, InertiaGlidesOnAndElasticityPullsBackInside) {
     s.w.Send({P::Up(0, {400, 200})});
     s.w.StepSeconds(1.5f);
     EXPECT_NEAR(s.content->anchoredPosition.x, 0, 0.5f);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(UiInstall, TouchesFromTheInputSystemClickAndScriptTargetsResolveToCentres) {
+    ButtonStage s;
+    int clicks = 0;
+    s.button->onClick.AddListener([&] { ++clicks; });
+    // The same path a finger takes in the game: the input module, then the event system.
+    s.w.TouchDown({540, 960});
+    s.w.TouchUp({540, 960});
+    s.w.Step(2);
+    EXPECT_EQ(clicks, 1);
+
+    EXPECT_EQ(ResolveUiTarget("C/OK"), std::optional<Vec2>(Vec2(540, 960)));
+    EXPECT_EQ(ResolveUiTarget("OK"), std::optional<Vec2>(Vec2(540, 960)));
+    EXPECT_EQ(ResolveUiTarget("C/Nothing"), std::nullopt);
+    s.button->gameObject().GetComponent<RectTransform>()->SetPoseHidden(true);
+    EXPECT_EQ(ResolveUiTarget("C/OK"), std::nullopt);  // hidden by its "out": not pressable
+    s.button->gameObject().GetComponent<RectTransform>()->SetPoseHidden(false);
+    s.canvas->GetComponent<Canvas>()->SetEnabled(false);
+    EXPECT_EQ(ResolveUiTarget("C/OK"), std::nullopt);
 }
 
 }  // namespace
