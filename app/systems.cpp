@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_system.h"
 #include "engine/physics/physics_world.h"
+#include "engine/services/achievements_overlay.h"
 #include "engine/services/local_game_services.h"
 #include "engine/services/local_remote_config.h"
 #include "engine/storage/preferences.h"
@@ -28,6 +29,7 @@ void InstallSystems(engine::Engine& engine, const Options& options) {
 
     // After input and the renderer: reads touches, draws every canvas over the 3D view.
     engine::InstallUi(engine);
+    engine.AddSystem<engine::AchievementsOverlay>(services);
 }
 
 }  // namespace app

@@ -91,6 +91,9 @@ private:
     engine::TrailRenderer* trailRenderer = nullptr;
     engine::ReflectionProbe* reflectionProbe = nullptr;
     float initialAngularDrag = 0;
+    // The body's velocity at the start of the latest physics step, i.e. as it struck
+    // whatever that step's contacts report (the impact sound's volume).
+    engine::Vec3 impactVelocity{0, 0, 0};
 
     GameManager::OnRespawnHandler onRespawn;
     SettingsManager::OnQualityChangedHandler OnQualityChanged;
