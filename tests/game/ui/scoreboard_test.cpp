@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
 #include "tests/game/ui/course_fixture.h"
 
@@ -94,4 +95,21 @@ TEST(Scoreboard, TheTotalCountsOnlyTheStrokesRecordedInThisPlayThrough) {
     board.UpdateValues(course.game->tracks, 2, 4);
     EXPECT_EQ(board.totalValue->text(), "7");
     EXPECT_EQ(course.ui.scoreboardTotal->text(), "7");
+}
+
+TEST(EndOfCourse, TheMessageReadsTheStrokeSumWhenItIsShown) {
+    CourseFixture course({3, 4});
+    ScoreManager::Instance().SetProgress(0, 0, 3);
+    ScoreManager::Instance().SetProgress(0, 1, 5);
+    GUIManager& gui = course.game->guiManager;
+    gui.TransitionTo(UIState::ParMessage);
+    gui.TransitionTo(UIState::Endscreen_Scoreboard);
+    EXPECT_EQ(course.ui.nextButtonLabel->text(), "Continue");
+    gui.TransitionTo(UIState::Endscreen_Message);
+    engine::Label* message = course.ui.endscreenMessage->gameObject().GetChild(2)->GetComponent<engine::Label>();
+    EXPECT_EQ(message->text(), "You finished the course with 8 strokes!");
+    ScoreManager::Instance().SetProgress(0, 1, 6);
+    gui.TransitionTo(UIState::AimView);  // refused: there is no way out
+    EXPECT_EQ(message->text(), "You finished the course with 8 strokes!");
+    EXPECT_EQ(gui.UiState(), UIState::Endscreen_Message);
 }
