@@ -202,8 +202,8 @@ Pause* BuildPauseMenu() {
                                TextAlignment::Center);
     creditsTitle->bold = true;
     creditsTitle->SetColor(ui::kAccentColor);
-    Label* body = Text("Text", card, CreditsText(), {0, -160}, {1000, 500}, 36, {0.5f, 1}, TextAlignment::Center);
-    body->lineSpacing = 0.25f;
+    Label* body = Text("Text", card, CreditsText(), {0, -150}, {1060, 500}, 31, {0.5f, 1}, TextAlignment::Center);
+    body->lineSpacing = 0.12f;
     Button* back = PrimaryButton("Back", card, Icon(kIconBack, "Back"), {0, 60}, {400, 112}, {0.5f, 0});
 
     // [SECTION] controller and bindings
