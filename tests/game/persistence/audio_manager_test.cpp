@@ -45,16 +45,16 @@ protected:
 }  // namespace
 
 TEST_F(AudioLevels, VolumesMapOnAStraightLineAndNearSilenceMutes) {
-    struct Test {
+    struct Case {
         float volume;
         float level;  // with the course's bounds -30 .. 10
     };
-    const Test tests[] = {
+    const Case tests[] = {
         {1, 10}, {0.5f, -10}, {0.25f, -20}, {0, -80}, {0.001f, -80}, {0.0005f, -80},
         {0.002f, -30 + 0.002f * 40},  // just above the muting threshold
         {1.5f, 30},                  // not clamped: beyond the top bound
     };
-    for (const Test& t : tests) {
+    for (const Case& t : tests) {
         SCOPED_TRACE(t.volume);
         SettingsManager::Instance().SetSfxVolume(t.volume);
         EXPECT_FLOAT_EQ(Level("sfxVol"), t.level);

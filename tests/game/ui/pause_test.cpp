@@ -96,12 +96,12 @@ TEST_F(PauseMenu, OpensOverTheCourseWithItsOwnInputAndTheStoredSettings) {
 
 TEST_F(PauseMenu, VolumeSlidersWritePercentAndStoreTheFraction) {
     Pause* pause = Open();
-    struct Test {
+    struct Case {
         float position;  // normalised slider position
         const char* text;
     };
-    const Test tests[] = {{0.5f, "50"}, {0.125f, "12.5"}, {1.0f / 3, "33.33334"} /* the float is 33.333336 */, {0, "0"}, {1, "100"}};
-    for (const Test& t : tests) {
+    const Case tests[] = {{0.5f, "50"}, {0.125f, "12.5"}, {1.0f / 3, "33.33334"} /* the float is 33.333336 */, {0, "0"}, {1, "100"}};
+    for (const Case& t : tests) {
         SCOPED_TRACE(t.text);
         pause->musicSlider->SetNormalizedValue(t.position);
         EXPECT_EQ(pause->musicVolText->text(), t.text);

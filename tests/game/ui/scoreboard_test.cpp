@@ -44,12 +44,12 @@ TEST(Scoreboard, EighteenTracksGiveCellsOneToEighteenWithDashAndPar) {
 }
 
 TEST(Scoreboard, StrokesAreColouredAgainstPar) {
-    struct Test {
+    struct Case {
         int hits;
         engine::Color Scoreboard::*colour;
     };
     // strokes on a par-3 track, colour expected
-    const Test tests[] = {
+    const Case tests[] = {
         {3, &Scoreboard::scoreColorPrimary},  // on par: neutral
         {2, &Scoreboard::scoreColorGood},     // under par
         {5, &Scoreboard::scoreColorBad},      // over par
@@ -59,7 +59,7 @@ TEST(Scoreboard, StrokesAreColouredAgainstPar) {
     Scoreboard& board = course.game->scoreboard;
     EXPECT_EQ(board.scoreColorGood, engine::Color(69.0f / 255, 160.0f / 255, 53.0f / 255, 1));
     EXPECT_EQ(board.scoreColorBad, engine::Color(216.0f / 255, 41.0f / 255, 22.0f / 255, 1));
-    for (const Test& t : tests) {
+    for (const Case& t : tests) {
         SCOPED_TRACE(t.hits);
         board.UpdateValues(course.game->tracks, 1, t.hits);
         EXPECT_EQ(CellLabel(board, 1, 0)->text(), std::to_string(t.hits));
