@@ -22,7 +22,8 @@ public:
     engine::Ref<OverviewCamera> overviewCamera;
 
     int Par() const { return par; }
-    engine::Object* Start() const { return start.Get(); }
+    // The "Start" property (Start() itself is the lifecycle hook).
+    engine::Object* GetStart() const { return start.Get(); }
     OverviewCamera* GetOverviewCamera() const { return overviewCamera.Get(); }
 
     void EnableCollisions();

@@ -1,0 +1,316 @@
+#include "game/scenes/course_world.h"
+
+#include <string>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/layers.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/reflection_probe.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/trail_renderer.h"
+#include "game/ball/ball.h"
+#include "game/camera/follow.h"
+#include "game/camera/overview_camera.h"
+#include "game/course/goal.h"
+#include "game/course/track.h"
+#include "game/scenery/rotating.h"
+#include "game/scenes/track_kit/course_parser.h"
+#include "game/scenes/track_kit/track_blueprint.h"
+
+using engine::Color;
+using engine::Object;
+using engine::Vec3;
+namespace math = engine::math;
+namespace kit = game::trackkit;
+
+namespace game {
+namespace {
+
+std::shared_ptr<engine::Mesh> ToMesh(const kit::MeshData& data) {
+    auto mesh = std::make_shared<engine::Mesh>();
+    mesh->vertices.reserve(data.positions.size());
+    for (std::size_t i = 0; i < data.positions.size(); ++i) {
+        engine::Vertex v;
+        v.position = data.positions[i];
+        v.normal = i < data.normals.size() ? data.normals[i] : Vec3(0, 1, 0);
+        v.color = i < data.colors.size() ? data.colors[i] : Color();
+        mesh->vertices.push_back(v);
+    }
+    mesh->indices = data.indices;
+    mesh->MarkChanged();
+    return mesh;
+}
+
+engine::TriangleMesh ToTriangles(const kit::TriMesh& data) {
+    engine::TriangleMesh mesh;
+    mesh.vertices = data.positions;
+    mesh.indices = data.indices;
+    return mesh;
+}
+
+// A surface of the track: a render mesh and, when given, its static triangle collider.
+Object* Surface(const char* name, Object* parent, const kit::MeshData& look, const kit::TriMesh* shape,
+                const std::shared_ptr<engine::Material>& material, const engine::PhysicsMaterial& surface,
+                int layer) {
+    Object* o = Object::Create(name, parent);
+    o->SetLayer(layer);
+    if (!look.empty()) o->AddComponent<engine::MeshRenderer>(ToMesh(look), material);
+    if (shape && !shape->empty()) {
+        auto* c = o->AddComponent<engine::MeshCollider>();
+        c->SetMesh(ToTriangles(*shape));
+        c->SetMaterial(surface);
+    }
+    return o;
+}
+
+// A convex collider on its own child object, placed in the parent's frame.
+engine::Collider* Shape(Object* parent, const char* name, const kit::ColliderShape& s,
+                        const engine::PhysicsMaterial& surface, bool worldSpace = true) {
+    Object* o = Object::Create(name, parent);
+    if (worldSpace)
+        o->transform().SetPositionAndRotation(s.center, s.rotation);
+    else {
+        o->transform().SetLocalPosition(s.center);
+        o->transform().SetLocalRotation(s.rotation);
+    }
+    engine::Collider* collider = nullptr;
+    if (s.kind == kit::ShapeKind::Box) {
+        auto* box = o->AddComponent<engine::BoxCollider>();
+        box->SetSize(s.halfExtents * 2.0f);
+        collider = box;
+    } else {
+        auto* cyl = o->AddComponent<engine::CylinderCollider>();
+        cyl->SetRadius(s.halfExtents.x);
+        cyl->SetHeight(s.halfExtents.y * 2.0f);
+        collider = cyl;
+    }
+    collider->SetMaterial(surface);
+    return collider;
+}
+
+// Surfaces, tuned together with the ball: a fairway that rolls true and slows the ball
+// steadily, borders that give a lively knock back.
+const engine::PhysicsMaterial kFairway{0.6f, 0.0f, 0.0f};
+const engine::PhysicsMaterial kGround{0.9f, 0.01f, 0.0f};
+const engine::PhysicsMaterial kBorder{0.15f, 0.0f, 0.75f};
+const engine::PhysicsMaterial kProp{0.3f, 0.0f, 0.4f};
+const engine::PhysicsMaterial kBallSurface{0.5f, 0.0035f, 0.55f};
+
+void SetSky(kit::Theme theme) {
+    using engine::RenderSettings;
+    RenderSettings::Reset();
+    if (theme == kit::Theme::Rooftops) {
+        RenderSettings::skyTop = Color::Hex(0x39468A);
+        RenderSettings::skyHorizon = Color::Hex(0xF4A259);
+        RenderSettings::skyBelow = Color::Hex(0x6A4A6E);
+        RenderSettings::ambientSky = Color::Hex(0x9A8FC0);
+        RenderSettings::ambientGround = Color::Hex(0x7A5A50);
+        RenderSettings::ambientIntensity = 0.6f;
+    }
+}
+
+void AddSun(kit::Theme theme) {
+    Object* sun = Object::Create("Sun");
+    auto* light = sun->AddComponent<engine::Light>();
+    if (theme == kit::Theme::Rooftops) {
+        light->color = Color::Hex(0xFFB070);
+        light->intensity = 1.05f;
+        sun->transform().SetRotation(math::Euler(24, -35, 0));  // low and long shadows
+    } else {
+        light->color = Color(1.0f, 0.97f, 0.9f);
+        sun->transform().SetRotation(math::Euler(55, 30, 0));
+    }
+}
+
+Track* BuildTrack(const kit::CourseDef& course, int index, int playArea) {
+    const kit::TrackBlueprint bp = kit::BuildTrackBlueprint(course, index);
+    Object* root = Object::Create("Track " + std::to_string(index + 1));
+    root->transform().SetPosition({0, 0, 0});
+
+    auto vertexColoured = engine::Material::Make(Color(1, 1, 1));
+    Surface("Floor", root, bp.floor, &bp.floorCollider, vertexColoured, kFairway, playArea);
+    Surface("Cup", root, bp.cup, &bp.cupCollider, vertexColoured, kFairway, playArea);
+    Surface("Platform", root, bp.platform, &bp.groundCollider, vertexColoured, kGround, engine::Layers::kDefault);
+
+    Object* borders = Surface("Borders", root, bp.borders, nullptr, vertexColoured, kBorder, engine::Layers::kDefault);
+    for (std::size_t i = 0; i < bp.borderColliders.size(); ++i) {
+        engine::Collider* c = Shape(borders, "Border", bp.borderColliders[i], kBorder);
+        c->gameObject().SetTag("Border");
+    }
+    Object* decoration = Surface("Decoration", root, bp.decoration, nullptr, vertexColoured, kProp,
+                                 engine::Layers::kDefault);
+    for (const auto& shape : bp.propColliders) Shape(decoration, "Prop", shape, kProp);
+
+    engine::Collider* goal = Shape(root, "Goal", bp.goalTrigger, kFairway);
+    goal->SetIsTrigger(true);
+    goal->gameObject().SetTag("Goal");
+    goal->gameObject().AddComponent<Goal>();
+
+    if (bp.obstacle) {
+        Object* pivot = Object::Create("Obstacle", root);
+        pivot->transform().SetPositionAndRotation(bp.obstacle->pivot, bp.obstacle->rotation);
+        pivot->AddComponent<engine::MeshRenderer>(ToMesh(bp.obstacle->mesh), vertexColoured);
+        auto* compound = pivot->AddComponent<engine::CompoundCollider>();
+        std::vector<engine::CompoundCollider::Part> parts;
+        for (const auto& s : bp.obstacle->colliders) {
+            engine::CompoundCollider::Part part;
+            part.center = s.center;
+            part.rotation = s.rotation;
+            if (s.kind == kit::ShapeKind::Box) {
+                part.kind = engine::Collider::Kind::Box;
+                part.size = s.halfExtents * 2.0f;
+            } else {
+                part.kind = engine::Collider::Kind::Cylinder;
+                part.radius = s.halfExtents.x;
+                part.height = s.halfExtents.y * 2.0f;
+            }
+            parts.push_back(part);
+        }
+        compound->SetParts(std::move(parts));
+        compound->SetMaterial(kBorder);
+        auto* body = pivot->AddComponent<engine::Rigidbody>();
+        body->SetIsKinematic(true);
+        auto* turn = pivot->AddComponent<Rotating>();
+        turn->direction = {0, 1, 0};
+        turn->speed = bp.obstacle->speed;
+        turn->physicsRotation = true;
+    }
+
+    Object* start = Object::Create("Start", root);
+    start->transform().SetPositionAndRotation(bp.start.position, bp.start.rotation);
+
+    // The overview: a camera that stays put and follows a point along the waypoints.
+    Object* overview = Object::Create("Overview", root);
+    overview->transform().SetPosition(bp.overviewCamera);
+    if (!bp.overviewWaypoints.empty()) overview->transform().LookAt(bp.overviewWaypoints.front());
+    auto* overviewCam = overview->AddComponent<engine::Camera>();
+    overviewCam->SetFieldOfView(55);
+    overviewCam->SetEnabled(false);
+    Object* waypoints = Object::Create("Waypoints", root);
+    for (const Vec3& p : bp.overviewWaypoints) {
+        Object* w = Object::Create("Waypoint", waypoints);
+        w->transform().SetPosition(p);
+    }
+    waypoints->AddComponent<OverviewPath>();
+    auto* flight = overview->AddComponent<OverviewCamera>();
+    flight->waypointContainer = waypoints;
+    flight->speed = 2.5f;
+
+    // Leaving this volume sends the ball back to the start.
+    auto* leave = root->AddComponent<engine::BoxCollider>();
+    leave->SetIsTrigger(true);
+    leave->SetCenter(bp.leaveVolume.center);
+    leave->SetSize(bp.leaveVolume.halfExtents * 2.0f);
+
+    auto* track = root->AddComponent<Track>();
+    track->start = start;
+    track->par = bp.par;
+    track->overviewCamera = flight;
+    return track;
+}
+
+}  // namespace
+
+std::shared_ptr<engine::AudioClip> LoadSound(const char* name) {
+    return engine::AudioClip::Load(std::filesystem::path(MINIGOLF_CONTENT_DIR) / "sounds" / name);
+}
+
+CourseWorld BuildCourseWorld(const std::filesystem::path& courseFile, const CourseWorldSettings& settings) {
+    CourseWorld world;
+    const int playArea = engine::Layers::Define("PlayArea");
+    kit::CourseResult parsed = kit::LoadCourseFile(courseFile);
+    const kit::Theme theme = parsed.ok() ? parsed.course->theme : kit::Theme::Park;
+    SetSky(theme);
+    AddSun(theme);
+    if (parsed.ok())
+        for (int i = 0; i < static_cast<int>(parsed.course->tracks.size()); ++i)
+            world.tracks.emplace_back(BuildTrack(*parsed.course, i, playArea));
+
+    // The ball: glossy white, a short trail, a probe for its reflections on child 0.
+    Object* ballObject = Object::Create("Ball");
+    ballObject->SetTag("Player");
+    if (!world.tracks.empty())
+        if (Object* start = world.tracks.front()->GetStart()) ballObject->transform().SetPosition(start->transform().position());
+    auto ballLook = engine::Material::Make(Color(1, 1, 1));
+    ballLook->specular = 0.8f;
+    ballLook->smoothness = 0.85f;
+    ballLook->reflectivity = 0.25f;
+    ballLook->vertexColors = false;
+    ballObject->AddComponent<engine::MeshRenderer>(engine::Mesh::Sphere(settings.ballRadius, 24, 16), ballLook);
+    auto* sphere = ballObject->AddComponent<engine::SphereCollider>();
+    sphere->SetRadius(settings.ballRadius);
+    sphere->SetMaterial(kBallSurface);
+    auto* body = ballObject->AddComponent<engine::Rigidbody>();
+    body->SetMass(settings.ballMass);
+    body->SetDrag(settings.ballDrag);
+    body->SetAngularDrag(settings.ballAngularDrag);
+    body->SetSleepThreshold(settings.ballSleepThreshold);
+    body->SetCollisionDetectionMode(engine::CollisionDetectionMode::Continuous);
+    auto* audio = ballObject->AddComponent<engine::AudioSource>();
+    if (engine::AudioSystem* sys = engine::AudioSystem::Current())
+        if (sys->mainMixer()) audio->SetOutputAudioMixerGroup(sys->mainMixer()->FindGroup("SFX"));
+    auto* trail = ballObject->AddComponent<engine::TrailRenderer>();
+    trail->time = 0.35f;
+    trail->startWidth = settings.ballRadius * 1.4f;
+    Object* probe = Object::Create("Probe", ballObject);
+    probe->AddComponent<engine::ReflectionProbe>();
+
+    // The follow rig: on the ball, turning about up; its child 0 carries the camera.
+    Object* rig = Object::Create("CameraRig");
+    rig->transform().SetPosition(ballObject->transform().position());
+    if (!world.tracks.empty())
+        if (Object* start = world.tracks.front()->GetStart()) rig->transform().SetRotation(start->transform().rotation());
+    auto* line = rig->AddComponent<engine::LineRenderer>();
+    line->useWorldSpace = false;
+    line->SetPositions({{0, 0.005f, 0.12f}, {0, 0.005f, 0.9f}});
+    line->startWidth = 0.025f;
+    line->endWidth = 0.012f;
+    line->dashLength = 0.06f;
+    line->gapLength = 0.045f;
+    line->startColor = Color(1, 1, 1, 0.95f);
+    line->endColor = Color(1, 1, 1, 0.35f);
+    Object* cameraObject = Object::Create("MainCamera", rig);
+    cameraObject->SetTag("MainCamera");
+    const float pitch = settings.cameraPitch * math::kDeg2Rad;
+    cameraObject->transform().SetLocalPosition(
+        {0, std::sin(pitch) * settings.cameraDistance, -std::cos(pitch) * settings.cameraDistance});
+    cameraObject->transform().SetLocalRotation(math::Euler(settings.cameraPitch, 0, 0));
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    camera->SetFieldOfView(settings.cameraFov);
+    camera->SetClipPlanes(0.05f, 200.0f);
+    auto* follow = rig->AddComponent<Follow>();
+    follow->target = ballObject;
+    follow->minVerticalRotationAngle = 8;
+    follow->maxVerticalRotationAngle = 65;
+    follow->verticalRotationSpeed = 5;
+    follow->horizontalRotationSpeed = 6;
+    follow->zoomedInFOV = 32;
+    follow->zoomedInRotationX = 18;
+    follow->zoomTime = 0.25f;
+
+    auto* ball = ballObject->AddComponent<Ball>();
+    ball->maxStrength = settings.maxStrength;
+    ball->cameraPivot = rig;
+    ball->hitSound = LoadSound("hit.ogg");
+    ball->holeSound = LoadSound("hole.ogg");
+    ball->collisionSound = LoadSound("border.ogg");
+    ball->collisionStoneSound = LoadSound("stone.ogg");
+
+    world.ball = ball;
+    world.follow = follow;
+    world.rig = rig;
+    return world;
+}
+
+}  // namespace game

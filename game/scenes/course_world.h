@@ -1,0 +1,49 @@
+#pragma once
+// The 3D half of a course scene: the tracks (from the course file, through the track kit),
+// the ball, the follow rig with its camera and pointer line, the sun and the sky. The course
+// scene builder adds the interface and the course controller and wires them together.
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/core/ref.h"
+
+namespace engine {
+class AudioClip;
+class Object;
+}  // namespace engine
+class Track;
+class Ball;
+class Follow;
+
+namespace game {
+
+/// Scene values of the ball and the camera rig, tuned for a phone.
+struct CourseWorldSettings {
+    float ballRadius = 0.05f;
+    float ballMass = 0.1f;
+    float ballDrag = 0.05f;
+    float ballAngularDrag = 0.6f;
+    float ballSleepThreshold = 0.004f;
+    float maxStrength = 100;       // with mass 0.1 and the 0.01 s step: 10 m/s at full strength
+    float cameraDistance = 1.6f;   // from the rig, along the camera's back
+    float cameraPitch = 28;        // degrees down at start
+    float cameraFov = 55;
+};
+
+struct CourseWorld {
+    std::vector<engine::Ref<Track>> tracks;
+    engine::Ref<Ball> ball;
+    engine::Ref<Follow> follow;
+    engine::Ref<engine::Object> rig;
+};
+
+/// Builds every track of the course file and the ball and rig into the scene being built.
+/// An unreadable course file logs its errors and builds no tracks.
+CourseWorld BuildCourseWorld(const std::filesystem::path& courseFile, const CourseWorldSettings& settings = {});
+
+/// The game's sound: content/sounds/NAME (null, with a warning, when it cannot be read).
+std::shared_ptr<engine::AudioClip> LoadSound(const char* name);
+
+}  // namespace game
