@@ -183,7 +183,9 @@ TEST(Ball, RespawnTeleportsAsleepAndTheNextShotIsAcceptedAtOnce) {
     s.ball->Hit(s.rig->transform().forward(), 0.2f);
     EXPECT_EQ(s.journal, (std::vector<std::string>{"respawn", "hit"}));
     ASSERT_TRUE(s.StepUntilAsleep());
-    EXPECT_EQ(s.journal, (std::vector<std::string>{"respawn", "hit", "wake", "sleep"}));
+    // It was moving when last polled, so the motion detection never saw it at rest: no
+    // OnWakeUp, just the OnSleep once the shot has rolled out.
+    EXPECT_EQ(s.journal, (std::vector<std::string>{"respawn", "hit", "sleep"}));
     EXPECT_GT(glm::dot(s.ballObject->transform().position() - place, s.rig->transform().forward()), 0.1f);
 
     // A resting ball: OnWakeUp in a following frame (the teleport wakes it), then OnSleep.
