@@ -16,6 +16,7 @@
 #include "engine/render/gl/gl_device.h"
 #include "engine/render/render_system.h"
 #include "engine/storage/data_folder.h"
+#include "game/scenes/build_list.h"
 
 int main(int argc, char** argv) {
     int exitCode = 0;
@@ -69,8 +70,9 @@ int main(int argc, char** argv) {
 
     app::InstallSystems(engine, options);
 
-    // Until the game's scenes are in the build list the program runs an empty scene.
-    engine.CreateEmptyScene("Empty");
+    // The first scene of the build list, or the course the command line asks for.
+    engine::SceneManager::SetBuildList(scenes::BuildList());
+    engine.LoadSceneNow(options.course >= 0 ? scenes::CourseBuildIndex(options.course) : 0);
 
     app::FrameLoop loop(engine, options);
     const int frameTimesSection =

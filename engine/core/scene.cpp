@@ -6,6 +6,9 @@
 
 namespace engine {
 
+Scene::Scene(std::string name, std::string path, int buildIndex)
+    : name_(std::move(name)), path_(std::move(path)), buildIndex_(buildIndex) {}
+
 Scene::~Scene() = default;
 
 std::vector<Object*> Scene::GetRootObjects() const {

@@ -46,8 +46,7 @@ public:
 private:
     friend class Engine;
     friend class Object;
-    Scene(std::string name, std::string path, int buildIndex)
-        : name_(std::move(name)), path_(std::move(path)), buildIndex_(buildIndex) {}
+    Scene(std::string name, std::string path, int buildIndex);
 
     std::string name_;
     std::string path_;

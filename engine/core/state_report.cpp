@@ -22,7 +22,7 @@ int nextId = 1;
 
 int StateReport::Add(std::string key, Section section) {
     auto& entries = Entries();
-    std::erase_if(entries, [&](const Entry& e) { return e.key == key; });
+    if (!key.empty()) std::erase_if(entries, [&](const Entry& e) { return e.key == key; });
     entries.push_back({nextId, std::move(key), std::move(section)});
     return nextId++;
 }
@@ -32,7 +32,15 @@ void StateReport::Remove(int id) {
 }
 
 void StateReport::WriteInto(nlohmann::json& out) {
-    for (const Entry& e : Entries()) out[e.key] = e.section();
+    for (const Entry& e : Entries()) {
+        if (!e.key.empty()) {
+            out[e.key] = e.section();
+            continue;
+        }
+        nlohmann::json fields = e.section();  // a keyless section adds its fields at the top
+        if (fields.is_object())
+            for (auto it = fields.begin(); it != fields.end(); ++it) out[it.key()] = it.value();
+    }
 }
 
 }  // namespace engine

@@ -14,7 +14,8 @@ namespace engine {
 class StateReport {
 public:
     using Section = std::function<nlohmann::json()>;
-    /// Adds or replaces the section `key`. Returns an id for Remove.
+    /// Adds or replaces the section `key`. A section with an empty key returns an object
+    /// whose fields go to the top level of the summary. Returns an id for Remove.
     static int Add(std::string key, Section section);
     static void Remove(int id);
     /// Every section's value under its key, in the order added.

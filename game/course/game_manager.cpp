@@ -114,7 +114,7 @@ void GameManager::Awake() {
     if (level >= numberOfLevels)
         Log::Error("Error: Level >= numberOfLevels. (numberOfLevels must be corrected. Level indices should start at 0.)");
 
-    stateReportId = engine::StateReport::Add("course", [] {
+    stateReportId = engine::StateReport::Add("", [] {
         nlohmann::json out;
         GameManager* gm = GameManager::Instance();
         if (!gm) return out;

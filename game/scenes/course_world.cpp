@@ -187,6 +187,21 @@ Track* BuildTrack(const kit::CourseDef& course, int index, int playArea) {
         turn->physicsRotation = true;
     }
 
+    // A flag over the hole, readable from the far end of the track (no collider: the ball
+    // drops in under it).
+    Object* flag = Object::Create("Flag", root);
+    flag->transform().SetPosition(bp.holeCenter);
+    auto pole = engine::Mesh::Cylinder(0.008f, 0.55f, 8, Color(0.95f, 0.95f, 0.95f));
+    auto cloth = std::make_shared<engine::Mesh>();
+    const Color red = course.theme == kit::Theme::Rooftops ? Color::Hex(0xFFD27A) : Color::Hex(0xE86A5A);
+    cloth->AddTriangle({0, 0.55f, 0}, {0.2f, 0.49f, 0}, {0, 0.43f, 0}, {0, 0, -1}, red);
+    cloth->AddTriangle({0, 0.55f, 0}, {0, 0.43f, 0}, {0.2f, 0.49f, 0}, {0, 0, 1}, red);
+    cloth->MarkChanged();
+    Object* poleObject = Object::Create("Pole", flag);
+    poleObject->transform().SetLocalPosition({0, 0.275f, 0});
+    poleObject->AddComponent<engine::MeshRenderer>(pole, vertexColoured);
+    Object::Create("Cloth", flag)->AddComponent<engine::MeshRenderer>(cloth, vertexColoured);
+
     Object* start = Object::Create("Start", root);
     start->transform().SetPositionAndRotation(bp.start.position, bp.start.rotation);
 

@@ -27,8 +27,8 @@ struct CourseWorldSettings {
     float ballAngularDrag = 0.6f;
     float ballSleepThreshold = 0.004f;
     float maxStrength = 100;       // with mass 0.1 and the 0.01 s step: 10 m/s at full strength
-    float cameraDistance = 1.6f;   // from the rig, along the camera's back
-    float cameraPitch = 28;        // degrees down at start
+    float cameraDistance = 2.3f;   // from the rig, along the camera's back
+    float cameraPitch = 34;        // degrees down at start: over the border behind the ball
     float cameraFov = 55;
 };
 

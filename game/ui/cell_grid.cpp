@@ -1,9 +1,11 @@
 #include "game/ui/cell_grid.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
 
 void CellGrid::Arrange() {
@@ -30,5 +32,11 @@ void CellGrid::Arrange() {
         rt->sizeDelta = cellSize;
         rt->anchoredPosition = {-width * 0.5f + cellSize.x * 0.5f + static_cast<float>(col) * (cellSize.x + spacing.x),
                                 height * 0.5f - cellSize.y * 0.5f - static_cast<float>(row) * (cellSize.y + spacing.y)};
+        if (!numberCells) continue;
+        if (engine::Object* holder = rt->gameObject().GetChild(2))
+            if (auto* label = holder->GetComponent<engine::Label>()) {
+                const std::string number = std::to_string(i + 1);
+                if (label->text() != number) label->SetText(number);
+            }
     }
 }

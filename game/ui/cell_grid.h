@@ -12,6 +12,9 @@ public:
     int columns = 6;               // >= 1
     engine::Vec2 cellSize{150, 150};
     engine::Vec2 spacing{12, 12};
+    /// When set, the label of each cell's child 2 shows the cell's position counted from 1
+    /// (the track number).
+    bool numberCells = false;
 
     /// Places the children now (also done every frame).
     void Arrange();

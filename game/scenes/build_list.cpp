@@ -1,0 +1,16 @@
+#include "game/scenes/build_list.h"
+
+#include "game/scenes/course_scene.h"
+#include "game/scenes/pause_scene.h"
+
+namespace scenes {
+
+std::vector<engine::SceneDef> BuildList() {
+    return {CourseSceneDef(0), CourseSceneDef(1), PauseSceneDef()};
+}
+
+int CourseBuildIndex(int level) {
+    return engine::SceneManager::GetBuildIndexByScenePath(std::string("Scenes/") + kCourseSceneNames[level]);
+}
+
+}  // namespace scenes

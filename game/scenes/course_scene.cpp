@@ -1,0 +1,123 @@
+#include "game/scenes/course_scene.h"
+
+#include <filesystem>
+#include <string>
+
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/ui_builder.h"
+#include "game/ball/access_scoreboard_area.h"
+#include "game/ball/ball.h"
+#include "game/ball/gesture_area.h"
+#include "game/ball/hit_button.h"
+#include "game/camera/follow.h"
+#include "game/course/game_manager.h"
+#include "game/scenes/course_interface.h"
+#include "game/scenes/course_world.h"
+#include "game/scenes/hold_control.h"
+
+using engine::Object;
+namespace ui = engine::ui;
+
+namespace scenes {
+namespace {
+
+constexpr const char* kCourseFiles[] = {"park.json", "rooftops.json"};
+constexpr const char* kMusic[] = {"music_park.ogg", "music_rooftops.ogg"};
+
+// A round, translucent control at the bottom left that turns the rig while held.
+HoldControl* RotateControl(const char* name, Object* parent, const char* glyph, engine::Vec2 position) {
+    engine::Button* button = ui::CreateButton(name, parent, glyph, position, {132, 132}, ui::kPanelColor, {0, 0});
+    button->gameObject().GetComponent<engine::RectTransform>()->pivot = {0, 0};
+    return button->gameObject().AddComponent<HoldControl>();
+}
+
+engine::BuildSteps BuildCourse(int level) {
+    const auto content = std::filesystem::path(MINIGOLF_CONTENT_DIR);
+    game::CourseWorld world = game::BuildCourseWorld(content / "courses" / kCourseFiles[level]);
+    co_yield 0.6f;
+
+    Object::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    Object* root = ui::CreateCanvas("CourseCanvas", {1920, 1080}, 0);
+
+    // Behind every other control: drags turn the camera, a double tap zooms.
+    Object* gestures = ui::CreateStretched("GestureArea", root);
+    gestures->AddComponent<engine::Image>()->SetColor(engine::Color(1, 1, 1, 0));  // invisible, takes touches
+    auto* gestureArea = gestures->AddComponent<GestureArea>();
+    gestureArea->cameraPivot = world.follow;
+    gestureArea->dragThreshold = 12;
+    gestureArea->doubleClickTime = 0.3f;
+
+    CourseInterface face = BuildCourseInterface(root);
+    co_yield 0.85f;
+
+    // The names scripts and tests use.
+    face.shotButton->SetName("HitButton");
+    face.nextButton->gameObject().SetName("NextTrackButton");
+
+    auto* hitButton = face.shotButton->AddComponent<HitButton>();
+    hitButton->slider = face.strengthSlider;
+    hitButton->strengthAcceleration = 0.8f;  // a 2.5 s swing: readable, not sluggish
+    world.ball->strengthSlider = face.strengthSlider;
+
+    // Holding the track and stroke counters shows the scoreboard.
+    Object* hudInfo = face.currentTrackText->gameObject().parent();
+    Object* area = ui::CreateStretched("ScoreboardArea", hudInfo ? hudInfo->parent() : root);
+    area->AddComponent<engine::Image>()->SetColor(engine::Color(1, 1, 1, 0));
+    area->AddComponent<AccessScoreboardArea>();
+    if (hudInfo) {
+        auto* rect = area->GetComponent<engine::RectTransform>();
+        const auto* info = hudInfo->GetComponent<engine::RectTransform>();
+        // Exactly over the counters.
+        rect->anchorMin = info->anchorMin;
+        rect->anchorMax = info->anchorMax;
+        rect->pivot = info->pivot;
+        rect->anchoredPosition = info->anchoredPosition;
+        rect->sizeDelta = info->sizeDelta;
+    }
+
+    Object* hud = &face.hud->gameObject();
+    engine::Ref<Follow> follow = world.follow;
+    RotateControl("RotateLeftButton", hud, "\uE419", {36, 36})->onHeld.AddListener([follow](bool held) {
+        if (follow) follow->SetRotationLeft(held);
+    });
+    RotateControl("RotateRightButton", hud, "\uE41A", {192, 36})->onHeld.AddListener([follow](bool held) {
+        if (follow) follow->SetRotationRight(held);
+    });
+
+    Object* controller = Object::Create("GameManager");
+    auto* game = controller->AddComponent<GameManager>();
+    game->level = level;
+    game->tracks = world.tracks;
+    game->maxStrokes = 7;
+    game->eventSystem = Object::Find("EventSystem") ? Object::Find("EventSystem")->GetComponent<engine::EventSystem>()
+                                                    : nullptr;
+    if (engine::AudioSystem* audio = engine::AudioSystem::Current()) {
+        game->mainMixer = audio->mainMixer();
+        if (audio->mainMixer()) world.ball->gameObject().GetComponent<engine::AudioSource>()->SetOutputAudioMixerGroup(
+                                    audio->mainMixer()->FindGroup("SFX"));
+    }
+    WireCourseInterface(face, *game, hitButton);
+
+    auto* music = controller->AddComponent<engine::MusicTrack>();
+    music->clip = game::LoadSound(kMusic[level]);
+    if (engine::AudioSystem* audio = engine::AudioSystem::Current())
+        if (audio->mainMixer()) music->outputAudioMixerGroup = audio->mainMixer()->FindGroup("Music");
+}
+
+}  // namespace
+
+engine::SceneDef CourseSceneDef(int level) {
+    const std::string name = kCourseSceneNames[level];
+    return {name, "Scenes/" + name, [level](engine::Scene&) { return BuildCourse(level); }};
+}
+
+}  // namespace scenes

@@ -1,0 +1,16 @@
+#pragma once
+// The course scenes, one per course: the course's tracks, the ball and follow rig, the
+// in-course interface and the course controller, wired as the course is meant to be played.
+// Object names scripts and tests target: "HitButton", "ScoreboardArea", "GestureArea",
+// "PauseButton", "OverviewButton", "NextTrackButton", "RotateLeftButton", "RotateRightButton".
+
+#include "engine/core/scene.h"
+
+namespace scenes {
+
+inline constexpr const char* kCourseSceneNames[] = {"Park", "Rooftops"};
+
+/// The scene of course `level` (0 park, 1 rooftops), built in steps for asynchronous loads.
+engine::SceneDef CourseSceneDef(int level);
+
+}  // namespace scenes

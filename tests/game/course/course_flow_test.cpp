@@ -1,0 +1,264 @@
+// The course controller driving real content: the park's tracks from the course file, the
+// ball under real physics, the follow rig, the shot button and the interface state machine.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/core/object.h"
+#include "engine/core/time.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/services/local_game_services.h"
+#include "engine/ui/label.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/ui_builder.h"
+#include "game/achievements/gpgs_ids.h"
+#include "game/ball/ball.h"
+#include "game/ball/hit_button.h"
+#include "game/course/game_manager.h"
+#include "game/course/goal.h"
+#include "game/course/savable.h"
+#include "game/course/track.h"
+#include "game/persistence/score_manager.h"
+#include "game/persistence/settings_manager.h"
+#include "game/persistence/audio_manager.h"
+#include "game/scenes/course_world.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_world.h"
+
+using engine::Object;
+using engine::Time;
+using State = GameStateData::State;
+
+namespace {
+
+const std::filesystem::path kPark = std::filesystem::path(MINIGOLF_CONTENT_DIR) / "courses" / "park.json";
+
+std::filesystem::path Fixture(const char* name) {
+    return std::filesystem::path(MINIGOLF_TEST_DATA_DIR) / "nrbf" / name;
+}
+
+class CourseFlow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ScoreManager::ResetForTests();
+        SettingsManager::ResetForTests();
+        AudioManager::ResetForTests();
+        world.engine().AddSystem<engine::PhysicsWorld>();
+        services = &world.engine().AddSystem<engine::LocalGameServices>(engine::LocalGameServicesSettings{
+            .definitionsFile = std::filesystem::path(MINIGOLF_CONTENT_DIR) / "achievements.json"});
+        world.engine().RegisterSystemAs<engine::GameServices>(services);
+        services->SignIn([](bool) {});
+        world.Step(2);
+    }
+    void TearDown() override {
+        ScoreManager::ResetForTests();
+        SettingsManager::ResetForTests();
+        AudioManager::ResetForTests();
+    }
+
+    // Builds the course as its scene would; `beforeStart` runs with the objects made but
+    // before the controller's first frame (to place a saved game, say).
+    void Build() {
+        world.Build([&] {
+            game::CourseWorld course = game::BuildCourseWorld(kPark);
+            Object* canvas = engine::ui::CreateCanvas("HUD", {1920, 1080});
+            slider = engine::ui::CreateSlider("Strength", canvas, {0, 0}, {400, 60});
+            auto* shot = engine::ui::CreateElement("HitButton", canvas, {0, -300}, {200, 200})->AddComponent<HitButton>();
+            shot->slider = slider;
+            course.ball->strengthSlider = slider;
+            Object* gmObject = Object::Create("GameManager");
+            gm = gmObject->AddComponent<GameManager>();
+            gm->level = 0;
+            gm->tracks = course.tracks;
+            gm->maxStrokes = 7;
+            gm->replayMessage = Object::Create("ReplayMessage");
+            gm->replayMessage->SetActive(false);  // the scene shows it only during a replay
+            Object* par = Object::Create("ParMessage");
+            parLabel = par->AddComponent<engine::Label>();
+            gm->parMessage = par;
+            gm->currentHitsText = engine::ui::CreateLabel("Hits", canvas, "", {0, 0}, {100, 50});
+            gm->guiManager.hitButton = shot;
+            gm->guiManager.pauseScene = "Pause";
+            ball = course.ball.Get();
+        });
+    }
+    bool Settle(int maxFrames = 1200) {
+        return world.StepUntil([&] { return gm->guiManager.UiState() == UIState::AimView; }, maxFrames, 0.02f);
+    }
+    Savable<GameStateData> File() const { return Savable<GameStateData>(std::string("park.dat")); }
+
+    engine::testing::TempDataFolder folder;
+    engine::testing::TestWorld world;
+    engine::LocalGameServices* services = nullptr;
+    GameManager* gm = nullptr;
+    Ball* ball = nullptr;
+    engine::Slider* slider = nullptr;
+    engine::Label* parLabel = nullptr;
+};
+
+TEST_F(CourseFlow, AFreshCourseStartsOnTheFirstTrackAndSavesTheSettledBall) {
+    Build();
+    world.Step();
+    EXPECT_EQ(gm->currentTrackId, 0);
+    EXPECT_EQ(gm->guiManager.UiState(), UIState::RollingView);
+    EXPECT_FALSE(File().Exists());
+    ASSERT_TRUE(Settle()) << "the ball settles at the start and the shot is offered";
+    ASSERT_TRUE(File().Exists());
+    const GameStateData saved = File().Load();
+    EXPECT_EQ(saved.state, State::OnTrack);
+    EXPECT_EQ(saved.currentTrackHits, 0);
+    EXPECT_TRUE(world.log().Has(engine::LogLevel::Info, "Loading"));
+}
+
+TEST_F(CourseFlow, AShotCountsInItsFrameAndTheRestSavesOnTrack) {
+    Build();
+    ASSERT_TRUE(Settle());
+    slider->SetValue(0.2f);
+    ball->Hit();
+    EXPECT_EQ(gm->CurrentTrackHits(), 1) << "counted before the ball has moved";
+    EXPECT_EQ(gm->guiManager.UiState(), UIState::RollingView);
+    EXPECT_EQ(File().Load().state, State::Rolling);
+    ASSERT_TRUE(Settle());
+    const GameStateData saved = File().Load();
+    EXPECT_EQ(saved.state, State::OnTrack);
+    EXPECT_EQ(saved.currentTrackHits, 1);
+    EXPECT_EQ(ScoreManager::Instance().GetLevelProgress(0), 1);
+}
+
+TEST_F(CourseFlow, AGoalShowsTheResultThenTheScoreboardAndPointsTheSaveAtTheNextTrack) {
+    Build();
+    ASSERT_TRUE(Settle());
+    ball->Hit(ball->CameraRotation() * engine::math::kForward, 0.05f);
+    gm->SetCurrentTrackHits(2);  // as if this were the second stroke
+    Goal::OnGoal.Raise();
+    EXPECT_TRUE(gm->InGoal());
+    EXPECT_EQ(gm->guiManager.UiState(), UIState::ParMessage);
+    EXPECT_EQ(parLabel->text(), "<size=\"24\">On Par</size>");  // par 2 on the first track
+    EXPECT_TRUE(world.log().Has(engine::LogLevel::Info, "We're in Goal!"));
+    const GameStateData saved = File().Load();
+    EXPECT_EQ(saved.state, State::Start);
+    EXPECT_EQ(saved.currentTrackId, 1);
+    ASSERT_EQ(saved.trackHits.Count(), 1);
+    EXPECT_EQ(saved.trackHits[0], 2);
+    world.StepSeconds(2.1f, 0.02f);
+    EXPECT_EQ(gm->guiManager.UiState(), UIState::IntermediateScreen);
+    gm->NextTrack();
+    EXPECT_EQ(gm->currentTrackId, 1);
+    EXPECT_EQ(gm->CurrentTrackHits(), 0);
+    EXPECT_EQ(gm->guiManager.UiState(), UIState::RollingView);
+}
+
+TEST_F(CourseFlow, TheLastTracksGoalDeletesTheSavedGame) {
+    std::filesystem::copy_file(Fixture("gs_start_track5.dat"), folder.File("park.dat"));
+    Build();
+    world.Step();
+    ASSERT_EQ(gm->currentTrackId, 5) << "the park's sixth track is its last built one";
+    ASSERT_TRUE(Settle());
+    gm->SetCurrentTrackHits(3);
+    Goal::OnGoal.Raise();
+    EXPECT_FALSE(File().Exists());
+    world.StepSeconds(2.1f, 0.02f);
+    EXPECT_EQ(gm->guiManager.UiState(), UIState::Endscreen_Scoreboard);
+}
+
+TEST_F(CourseFlow, OutOfStrokesEndsTheTrackAtTheNextRest) {
+    Build();
+    ASSERT_TRUE(Settle());
+    gm->SetCurrentTrackHits(6);
+    slider->SetValue(0.05f);
+    ball->Hit();  // the seventh stroke, a gentle one that stays on the fairway
+    EXPECT_TRUE(gm->OutOfStrokes());
+    ASSERT_TRUE(world.StepUntil([&] { return gm->guiManager.UiState() == UIState::ParMessage; }, 1500, 0.02f));
+    EXPECT_EQ(parLabel->text(), "<size=\"24\">Out of Strokes!</size>");
+    EXPECT_EQ(File().Load().state, State::Start);
+    world.Step(2);
+    bool notFair = false;
+    for (const auto& e : services->Achievements())
+        if (e.definition->id == GPGSIds::achievement_not_fair) notFair = e.unlocked;
+    EXPECT_TRUE(notFair);
+}
+
+// A saved game in each of its three states, as Mono's BinaryFormatter wrote them.
+struct ResumeRow {
+    const char* fixture;
+    int track;
+    int strokes;
+    UIState state;
+    float timeScale;
+    bool replayNotice;
+    int progress;  // the play-through's total after loading
+};
+
+class ResumeFlow : public CourseFlow, public ::testing::WithParamInterface<ResumeRow> {};
+
+TEST_P(ResumeFlow, ResumesAsTheStateSays) {
+    const ResumeRow& row = GetParam();
+    std::filesystem::copy_file(Fixture(row.fixture), folder.File("park.dat"));
+    Build();
+    world.Step();
+    EXPECT_EQ(gm->currentTrackId, row.track);
+    EXPECT_EQ(gm->CurrentTrackHits(), row.strokes);
+    EXPECT_EQ(gm->guiManager.UiState(), row.state);
+    EXPECT_EQ(Time::timeScale, row.timeScale);
+    EXPECT_EQ(gm->replayMessage->activeSelf(), row.replayNotice);
+    EXPECT_EQ(ScoreManager::Instance().GetLevelProgress(0), row.progress);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MonoFiles, ResumeFlow,
+    ::testing::Values(
+        ResumeRow{"gs_start_track5.dat", 5, 0, UIState::RollingView, 1, false, 17},  // five finished tracks
+        ResumeRow{"gs_ontrack_2strokes.dat", 3, 2, UIState::AimView, 1, false, 9},
+        // The interrupted shot is taken again at double speed; it counts itself again.
+        ResumeRow{"gs_rolling_073.dat", 3, 2, UIState::RollingView, 2, true, 11}));
+
+TEST_F(CourseFlow, RequestsInTheWrongStateWarnWithTheStateName) {
+    Build();
+    world.Step();
+    gm->Pause(false);
+    EXPECT_TRUE(world.log().Has(engine::LogLevel::Warning, "can't hide pause from state RollingView"));
+    EXPECT_EQ(Time::timeScale, 1);
+    gm->SetScoreboardVisible(false);
+    EXPECT_TRUE(world.log().Has(engine::LogLevel::Warning, "can't hide scoreboard from state RollingView"));
+    ASSERT_TRUE(Settle());
+    gm->SetCurrentTrackHits(2);
+    Goal::OnGoal.Raise();
+    world.KeyDown(engine::Key::Escape);
+    world.Step();
+    EXPECT_TRUE(world.log().Has(engine::LogLevel::Warning, "can't show pause from state ParMessage"));
+    world.KeyDown(engine::Key::Tab);
+    world.Step();
+    EXPECT_FALSE(world.log().Contains("can't show scoreboard")) << "Tab outside aim/rolling does nothing";
+}
+
+TEST_F(CourseFlow, ResultsAreNamedAgainstPar) {
+    struct Row {
+        int par, strokes;
+        const char* message;
+    };
+    const Row rows[] = {
+        {3, 1, "Hole in One"}, {2, 1, "Hole in One"},     {5, 2, "Albatross"},        {6, 2, "Double Albatross"},
+        {7, 2, "-5 under Par"}, {3, 3, "On Par"},         {3, 6, "Triple Bogie"},     {2, 6, "4 over Par"},
+        {3, 7, "4 over Par"},  {4, 3, "Birdie"},          {3, 4, "Bogie"},            {2, 4, "Double Bogie"},
+        {4, 2, "Eagle"},
+    };
+    Build();
+    ASSERT_TRUE(Settle());
+    for (const Row& row : rows) {
+        gm->tracks[0]->par = row.par;
+        gm->SetCurrentTrackHits(row.strokes);
+        gm->HandleOnGoal();  // in the goal: never "Out of Strokes!", even at the limit
+        EXPECT_EQ(parLabel->text(), std::string("<size=\"24\">") + row.message + "</size>")
+            << "par " << row.par << ", " << row.strokes << " strokes";
+    }
+}
+
+TEST_F(CourseFlow, ALevelOutsideTheCoursesIsReportedAtCreation) {
+    world.Build([&] { Object::Create("GM")->AddComponent<GameManager>()->level = 2; });
+    EXPECT_TRUE(world.log().Has(
+        engine::LogLevel::Error,
+        "Error: Level >= numberOfLevels. (numberOfLevels must be corrected. Level indices should start at 0.)"));
+}
+
+}  // namespace
