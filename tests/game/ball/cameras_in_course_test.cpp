@@ -1,0 +1,73 @@
+// The cameras with the course controller: the follow rig's pointer line at a rest in the
+// goal, and the overview flight driven through the controller and its slider.
+#include <gtest/gtest.h>
+
+#include "engine/render/camera.h"
+#include "game/camera/overview_camera.h"
+#include "game/course/goal.h"
+#include "tests/game/ball/ball_stage.h"
+
+namespace {
+
+using ballstage::BallStage;
+using engine::Vec3;
+
+TEST(FollowInCourse, RestInTheGoalEnablesZoomButKeepsThePointerLineHidden) {
+    BallStage s;
+    EXPECT_TRUE(s.pointerLine->enabled()) << "shown at the rest at the start";
+    EXPECT_TRUE(s.follow->ZoomEnabled());
+    s.ball->Hit(s.rig->transform().forward(), 0.3f);
+    EXPECT_FALSE(s.pointerLine->enabled());
+    s.Step(3);
+    EXPECT_FALSE(s.follow->ZoomEnabled());
+    Goal::OnGoal.Raise();  // the ball rolls into the cup
+    ASSERT_TRUE(s.gm->InGoal());
+    ASSERT_TRUE(s.StepUntilAsleep());
+    EXPECT_TRUE(s.follow->ZoomEnabled());
+    EXPECT_FALSE(s.pointerLine->enabled());
+}
+
+TEST(OverviewInCourse, FlightMovesTheSliderAndTheSliderMovesThePoint) {
+    BallStage s;
+    OverviewCamera* overview = nullptr;
+    engine::Slider* slider = nullptr;
+    s.w.Build([&] {
+        engine::Object* container = engine::Object::Create("Waypoints");
+        for (const Vec3& p : {Vec3(0, 0, 0), Vec3(3, 0, 0), Vec3(3, 0, 4)})
+            engine::Object::Create("Waypoint", container)->transform().SetPosition(p);
+        engine::Object* cam = engine::Object::Create("OverviewCamera");
+        cam->transform().SetPosition({0, 8, -4});
+        cam->AddComponent<engine::Camera>();
+        overview = cam->AddComponent<OverviewCamera>();
+        overview->waypointContainer = container;
+        slider = engine::ui::CreateSlider("OverviewSlider", s.slider->gameObject().parent(),
+                                          {0, -600}, {600, 64});
+    });
+    s.track->overviewCamera = overview;
+    s.gm->overviewSlider = slider;
+    // The scene's binding: the slider's changes go back to the controller.
+    slider->onValueChanged.AddListener([&](float) { s.gm->SetOverviewProgress(); });
+    s.Step(1);
+
+    s.gm->Overview(true);
+    EXPECT_EQ(s.gm->GuiManager().UiState(), UIState::OverviewOverAimView);
+    EXPECT_EQ(engine::Time::timeScale, 0);
+    s.w.StepSeconds(3.5f);  // 1 s at the start, then 2.5 of 7 units
+    EXPECT_NEAR(overview->TargetProgress(), 2.5f, 0.05f);
+    EXPECT_NEAR(slider->value(), overview->TargetProgress() / 7, 1e-4f) << "the slider follows the point";
+
+    s.gm->StartOverviewUserInput();
+    slider->SetValue(0.5f);  // the player drags it to the middle
+    EXPECT_FLOAT_EQ(overview->TargetProgress(), 3.5f);
+    s.Step(1);
+    EXPECT_NEAR(overview->CameraTarget().z, 0.5f, 1e-4f);
+    EXPECT_NEAR(overview->CameraTarget().x, 3, 1e-4f);
+    s.gm->StopOverviewUserInput();
+
+    ASSERT_TRUE(s.w.StepUntil([&] { return !overview->Running(); }, 60 * 10));
+    EXPECT_EQ(s.gm->GuiManager().UiState(), UIState::AimView);
+    EXPECT_EQ(engine::Time::timeScale, 1);
+    EXPECT_FLOAT_EQ(slider->value(), 1);
+}
+
+}  // namespace
