@@ -99,8 +99,8 @@ void UISystem::DispatchInput() {
         if (EventSystem* es = EventSystem::current()) es->Process(in);
 }
 
-std::vector<RaycastHit> UISystem::RaycastAll(Vec2 p) const {
-    std::vector<RaycastHit> hits;  // paint order, reversed at the end
+std::vector<UiRaycastHit> UISystem::RaycastAll(Vec2 p) const {
+    std::vector<UiRaycastHit> hits;  // paint order, reversed at the end
     auto visit = [&](Graphic& g, const UiFrame&, const Rect& screen, const WalkState& st) {
         if (!g.raycastTarget || !st.blocks || !screen.Contains(p)) return;
         if (st.clip && !st.clip->Contains(p)) return;

@@ -26,7 +26,7 @@ namespace engine {
 
 class Graphic;
 
-struct RaycastHit {
+struct UiRaycastHit {
     Object* object = nullptr;
     Graphic* graphic = nullptr;
 };
@@ -51,7 +51,7 @@ public:
     void DispatchInput() override;
 
     /// Hit-testable graphics under a screen position, topmost first.
-    std::vector<RaycastHit> RaycastAll(Vec2 screenPosition) const;
+    std::vector<UiRaycastHit> RaycastAll(Vec2 screenPosition) const;
     /// The object of the topmost hit-testable graphic, or null.
     Object* Raycast(Vec2 screenPosition) const;
 

@@ -20,6 +20,7 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/trail_renderer.h"
 #include "game/ball/ball.h"
+#include "game/ball/ball_settings.h"
 #include "game/camera/follow.h"
 #include "game/camera/overview_camera.h"
 #include "game/course/goal.h"
@@ -99,13 +100,11 @@ engine::Collider* Shape(Object* parent, const char* name, const kit::ColliderSha
     return collider;
 }
 
-// Surfaces, tuned together with the ball: a fairway that rolls true and slows the ball
-// steadily, borders that give a lively knock back.
-const engine::PhysicsMaterial kFairway{0.6f, 0.0f, 0.0f};
-const engine::PhysicsMaterial kGround{0.9f, 0.01f, 0.0f};
-const engine::PhysicsMaterial kBorder{0.15f, 0.0f, 0.75f};
-const engine::PhysicsMaterial kProp{0.3f, 0.0f, 0.4f};
-const engine::PhysicsMaterial kBallSurface{0.5f, 0.0035f, 0.55f};
+// Surfaces, tuned together with the ball (see BallSettings).
+const engine::PhysicsMaterial kFairway = FairwayMaterial();
+const engine::PhysicsMaterial kGround{0.9f, 0.0f, 0.0f};  // rough ground: a ball stops there quickly
+const engine::PhysicsMaterial kBorder = BorderMaterial();
+const engine::PhysicsMaterial kProp = ObstacleMaterial();
 
 void SetSky(kit::Theme theme) {
     using engine::RenderSettings;
@@ -262,22 +261,16 @@ CourseWorld BuildCourseWorld(const std::filesystem::path& courseFile, const Cour
     ballLook->smoothness = 0.85f;
     ballLook->reflectivity = 0.25f;
     ballLook->vertexColors = false;
-    ballObject->AddComponent<engine::MeshRenderer>(engine::Mesh::Sphere(settings.ballRadius, 24, 16), ballLook);
+    ballObject->AddComponent<engine::MeshRenderer>(engine::Mesh::Sphere(settings.ball.radius, 24, 16), ballLook);
     auto* sphere = ballObject->AddComponent<engine::SphereCollider>();
-    sphere->SetRadius(settings.ballRadius);
-    sphere->SetMaterial(kBallSurface);
     auto* body = ballObject->AddComponent<engine::Rigidbody>();
-    body->SetMass(settings.ballMass);
-    body->SetDrag(settings.ballDrag);
-    body->SetAngularDrag(settings.ballAngularDrag);
-    body->SetSleepThreshold(settings.ballSleepThreshold);
-    body->SetCollisionDetectionMode(engine::CollisionDetectionMode::Continuous);
+    settings.ball.ApplyTo(*body, *sphere);
     auto* audio = ballObject->AddComponent<engine::AudioSource>();
     if (engine::AudioSystem* sys = engine::AudioSystem::Current())
         if (sys->mainMixer()) audio->SetOutputAudioMixerGroup(sys->mainMixer()->FindGroup("SFX"));
     auto* trail = ballObject->AddComponent<engine::TrailRenderer>();
     trail->time = 0.35f;
-    trail->startWidth = settings.ballRadius * 1.4f;
+    trail->startWidth = settings.ball.radius * 1.2f;
     Object* probe = Object::Create("Probe", ballObject);
     probe->AddComponent<engine::ReflectionProbe>();
 

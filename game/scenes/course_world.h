@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/ref.h"
+#include "game/ball/ball_settings.h"
 
 namespace engine {
 class AudioClip;
@@ -21,11 +22,7 @@ namespace game {
 
 /// Scene values of the ball and the camera rig, tuned for a phone.
 struct CourseWorldSettings {
-    float ballRadius = 0.05f;
-    float ballMass = 0.1f;
-    float ballDrag = 0.05f;
-    float ballAngularDrag = 0.6f;
-    float ballSleepThreshold = 0.004f;
+    BallSettings ball;
     float maxStrength = 100;       // with mass 0.1 and the 0.01 s step: 10 m/s at full strength
     float cameraDistance = 2.3f;   // from the rig, along the camera's back
     float cameraPitch = 34;        // degrees down at start: over the border behind the ball
