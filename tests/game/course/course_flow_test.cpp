@@ -232,6 +232,29 @@ TEST_F(CourseFlow, RequestsInTheWrongStateWarnWithTheStateName) {
     EXPECT_FALSE(world.log().Contains("can't show scoreboard")) << "Tab outside aim/rolling does nothing";
 }
 
+TEST_F(CourseFlow, LeavingTheTrackOrRestingOffThePlayAreaGoesBackToTheStartWithoutAStroke) {
+    Build();
+    ASSERT_TRUE(Settle());
+    const engine::Vec3 start = gm->tracks[0]->GetStart()->transform().position();
+    slider->SetValue(0.1f);
+    ball->Hit();
+    ASSERT_TRUE(Settle());
+    ASSERT_GT(glm::distance(ball->transform().position(), start), 0.05f);
+
+    // Out of the track's volume (a shot over the border, say): back at the start.
+    ball->transform().SetPosition(start + engine::Vec3(0, 0, -30));
+    world.Step(3, 0.02f);
+    EXPECT_LT(glm::distance(ball->transform().position(), start), 0.06f);
+    EXPECT_EQ(gm->CurrentTrackHits(), 1);
+
+    // At rest on the rough ground beside the fairway (inside the volume, off the play area).
+    ASSERT_TRUE(Settle());
+    const engine::Vec3 rough = start + engine::Vec3(1.72f, 0.02f, 0);  // on the rim outside the side border
+    ball->transform().SetPosition(rough);
+    ASSERT_TRUE(world.StepUntil([&] { return glm::distance(ball->transform().position(), start) < 0.06f; }, 600, 0.02f));
+    EXPECT_EQ(gm->CurrentTrackHits(), 1);
+}
+
 TEST_F(CourseFlow, ResultsAreNamedAgainstPar) {
     struct Row {
         int par, strokes;
