@@ -19,11 +19,11 @@
 #include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
-#include "engine/ui/image.h"
 #include "engine/ui/pointer_events.h"
 #include "engine/ui/ui_texture.h"
 
 namespace engine {
+class Image;  // the interface image (engine/ui/image.h)
 class Object;
 class RectTransform;
 class ScrollRect;
