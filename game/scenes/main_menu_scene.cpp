@@ -716,10 +716,11 @@ engine::BuildSteps Build(engine::Scene& /*scene*/, MainMenuSceneOptions options)
     engine::Button* signIn = RoundButton("SignInToggle", canvas, "", {-36, -28}, 88, {1, 1});
     engine::Image* signInIcon = ui::CreatePanel("Icon", &signIn->gameObject(), {0, 0}, {56, 56}, kWhite, 0);
     signInIcon->raycastTarget = false;
-    engine::Button* achievements = RoundButton("AchievementsButton", canvas, "\uEA65", {-140, -28}, 88, {1, 1});
+    engine::Button* achievements = RoundButton("AchievementsButton", canvas, "\uEA23", {-136, -28}, 88, {1, 1});
     achievements->gameObject().FindChild("Label")->GetComponent<engine::Label>()->SetColor(Color::Hex(0xE0A100));
-    engine::Button* info = RoundButton("InfoButton", canvas, "\uE88E", {-244, -28},
-                                       88, {1, 1});
+    // Beside the others when there is room, under the sign-in button on a narrow phone.
+    const Vec2 infoAt = l.units.x < 760 ? Vec2(-28, -128) : Vec2(-244, -28);
+    engine::Button* info = RoundButton("InfoButton", canvas, "\uE88E", infoAt, 88, {1, 1});
     signIn->onClick.AddListener([controller] { controller->ToggleGooglePlayGames(); });
     achievements->onClick.AddListener([controller] { controller->ShowGooglePlayAchievements(); });
     continueButton->onClick.AddListener([controller] { controller->PlaySelectedScene(); });
@@ -727,7 +728,7 @@ engine::BuildSteps Build(engine::Scene& /*scene*/, MainMenuSceneOptions options)
 
     // The news line, under the title bar: hidden until the remote configuration says so.
     const float newsWidth = l.portrait ? l.units.x - 60 : std::min(620.0f, l.units.x - 760);
-    const Vec2 newsAt = l.portrait ? Vec2(0, -222) : Vec2(0, -34);
+    const Vec2 newsAt = l.portrait ? Vec2(0, -236) : Vec2(0, -34);
     Object* newsRoot = ui::CreateElement("NewsHeader", canvas, newsAt, {newsWidth, 72}, {0.5f, 1});
     engine::Image* newsBackdrop = ui::CreatePanel("Backdrop", newsRoot, {0, 0}, {newsWidth, 72}, ui::kPanelColor, 36);
     newsBackdrop->shadow = engine::UiShadow{};
