@@ -1,0 +1,92 @@
+#pragma once
+// MainMenuController: runs the main menu scene.
+//
+// Knows the courses (scene path and par of each), follows the course selected in the
+// carousel, enables the continue button while that course has a saved game, starts the
+// course (keeping or deleting its saved game) behind a fade with a loading bar, checks the
+// records against each course's par and reports the matching achievements, keeps the
+// game-services sign-in across runs (preference "signedIn": 1 signed in, 0 not), opens the
+// achievements screen and quits on Escape (the phone's back key).
+//
+// Creation (Awake) registers with the carousel, resolves the build indices, runs the par
+// check and the automatic sign-in; Start resets the time scale, the fade and the bar.
+// Destruction stores "signedIn" and writes the preference store. Main thread only.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/ui/ui_texture.h"
+#include "game/menu/scroll_snap_rect.h"
+
+namespace engine {
+class Button;
+class CanvasGroup;
+class Image;
+class Label;
+class RectTransform;
+}  // namespace engine
+
+class MainMenuController : public engine::Component {
+public:
+    struct CourseData {
+        std::string name;  // path of the course's scene in the build list
+        int par = 0;       // target total of strokes over the course's 18 tracks
+    };
+
+    // [SECTION] scene values
+    engine::Ref<ScrollSnapRect> levelSelector;  // page i shows course i
+    std::vector<CourseData> courses;            // in course-index order
+    engine::Ref<engine::Button> continueButton;
+    engine::Ref<engine::Image> googlePlayIcon;
+    std::optional<engine::Sprite> googleControllerActive;    // shown while signed out
+    std::optional<engine::Sprite> googleControllerInactive;  // shown while signed in
+    engine::Ref<engine::Button> googlePlayAchievementsIcon;  // shown only while signed in
+    float fadingDuration = 0.5f;                             // seconds of the overlay's fade-in
+    engine::Ref<engine::CanvasGroup> fadingOverlay;
+    engine::Ref<engine::RectTransform> loadingBar;           // its object also carries an Image
+    engine::Ref<engine::Image> loadingBackground;            // tinted with a random hue
+
+    // [SECTION] bound to the menu's buttons
+    /// Starts the selected course as it was left (its saved game, if any, resumes).
+    void PlaySelectedScene();
+    /// Deletes the selected course's saved game, then starts it.
+    void NewGame();
+    void ToggleGooglePlayGames();
+    void ShowGooglePlayAchievements();
+    void UpdateGooglePlayIcons();
+    void QuitGame();
+
+    // [SECTION] lifecycle
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    // Read access for the state dump and tests.
+    int SelectedLevelIndex() const { return selectedLevelIndex; }
+    bool SignedIn() const { return signedIn; }
+    bool ContinueEnabled() const;
+    const std::vector<int>& SceneIndices() const { return sceneIndices; }
+    float LoadingBarWidth() const { return loadingBarWidth; }
+
+    static constexpr const char* kSignedInKey = "signedIn";
+
+private:
+    void UpdateContinueButton();
+    engine::Routine FadeToScene(int sceneIndex);
+    void CheckPars();
+
+    std::vector<int> sceneIndices;
+    int selectedLevelIndex = 0;
+    ScrollSnapRect::OnPageSelectionChangedHandler onLevelSelected;
+    engine::Ref<engine::Label> continueLabel;
+    bool signedIn = false;
+    float loadingBarWidth = 0;
+    std::vector<int> stateSections;
+};
+
+/// HSV (each 0..1) to RGB, opacity 1.
+engine::Color HsvToRgb(float h, float s, float v);

@@ -1,0 +1,116 @@
+// The news header, clickable links and the first-run data notice.
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/input/input.h"
+#include "engine/services/application.h"
+#include "engine/storage/preferences.h"
+#include "engine/ui/animator.h"
+#include "engine/ui/button.h"
+#include "engine/ui/label.h"
+#include "game/menu/data_settings.h"
+#include "game/menu/news_header.h"
+#include "game/menu/open_hyperlinks.h"
+
+// ---- NewsHeader ----
+
+void NewsHeader::Awake() {
+    onFetchCompleted.Set([this](const engine::ConfigResponse& response) { UpdateUI(response); });
+    if (engine::RemoteConfig* config = engine::RemoteConfig::Current()) {
+        config->FetchCompleted.Add(onFetchCompleted);
+        config->FetchConfigs(userAttributes{}.values, appAttributes{}.values);
+    }
+    showNewsButton = false;
+    showNews = false;
+    Hide();
+}
+
+void NewsHeader::OnDestroy() {
+    if (!onFetchCompleted.IsRegistered()) return;
+    if (engine::RemoteConfig* config = engine::RemoteConfig::Current()) config->FetchCompleted.Remove(onFetchCompleted);
+}
+
+void NewsHeader::UpdateUI(const engine::ConfigResponse&) {
+    engine::RemoteConfig* config = engine::RemoteConfig::Current();
+    if (!config) return;
+    showNewsButton = config->GetBool(showNewsButtonKey, false);
+    showNews = config->GetBool(showNewsKey, false);
+    if (engine::Label* text = newsText.Get()) text->SetText(config->GetString(newsTextKey, ""));
+    if (engine::Label* label = newsLinkLabel.Get()) label->SetText(config->GetString(newsLinkLabelKey, ""));
+    newsUrl = config->GetString(newsLinkKey, "");
+    engine::Log::Info("News updated");
+    if (showNews)
+        Show();
+    else
+        Hide();
+}
+
+void NewsHeader::Show() {
+    if (engine::Label* text = newsText.Get()) text->gameObject().SetActive(showNews);
+    if (engine::Button* button = newsLinkButton.Get()) button->gameObject().SetActive(showNews && showNewsButton);
+    if (engine::Object* backdrop = background.Get()) backdrop->SetActive(showNews);
+}
+
+void NewsHeader::Hide() {
+    if (engine::Label* text = newsText.Get()) text->gameObject().SetActive(false);
+    if (engine::Button* button = newsLinkButton.Get()) button->gameObject().SetActive(false);
+    if (engine::Object* backdrop = background.Get()) backdrop->SetActive(false);
+}
+
+void NewsHeader::OnOpenNews() {
+    if (!newsUrl.empty()) engine::Application::OpenURL(newsUrl);
+}
+
+// ---- OpenHyperlinks ----
+
+void OpenHyperlinks::Awake() { label = gameObject().GetComponent<engine::Label>(); }
+
+void OpenHyperlinks::OnPointerClick(engine::PointerEventData& e) {
+    engine::Label* text = label.Get();
+    if (!text) return;
+    // Where the finger is now; the event's own position is only the fallback for pointers
+    // that did not come through the input system.
+    const engine::Vec2 position = engine::Input::touchCount() > 0 ? engine::Input::GetTouch(0).position : e.position;
+    const int link = text->FindIntersectingLink(position);
+    if (link < 0) return;
+    engine::Application::OpenURL(text->linkId(link));
+}
+
+// ---- DataSettings ----
+
+void DataSettings::Awake() {
+    if (engine::Preferences::GetInt(viewedDialogKey, 0) <= 0) {
+        EnableDialog();
+    } else {
+        engine::Log::Info("Already seen dialog");
+        DisableDialog();
+    }
+}
+
+void DataSettings::Confirm() {
+    engine::Preferences::SetInt(viewedDialogKey, 1);
+    FadeOutDialog();
+}
+
+void DataSettings::FadeInDialog() {
+    EnableDialog();
+    Fire("in");
+}
+
+void DataSettings::ShowMoreInformation() { Fire("infoIn"); }
+
+void DataSettings::FadeOutDialog() { Fire("out"); }
+
+void DataSettings::EnableDialog() {
+    if (engine::Object* root = dialogRoot.Get()) root->SetActive(true);
+}
+
+void DataSettings::DisableDialog() {
+    if (engine::Object* root = dialogRoot.Get()) root->SetActive(false);
+}
+
+void DataSettings::Fire(const char* trigger) {
+    engine::Object* root = dialogRoot.Get();
+    if (!root) return;
+    if (engine::Animator* animator = root->GetComponent<engine::Animator>()) animator->SetTrigger(trigger);
+}

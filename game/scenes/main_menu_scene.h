@@ -1,0 +1,37 @@
+#pragma once
+// The main menu scene "TicketMainMenu": the course carousel with its cards, continue and new
+// game, sign-in and achievements, the news header, the first-run data notice, the loading
+// fade, and a 3D diorama of each course behind it all.
+//
+//   engine::SceneManager::SetBuildList({game::scenes::MainMenuScene(), parkScene, rooftopsScene, pause});
+//
+// The menu starts a course by the build index of the scene whose path (or name) is the
+// course's `name` in `courses`: by default "Scenes/Park" for course 0 and "Scenes/Rooftops"
+// for course 1. The layout is made for the screen size at the time of the load (landscape
+// or portrait); the scene is built in steps, so an asynchronous load spreads over frames.
+
+#include <filesystem>
+#include <vector>
+
+#include "engine/core/scene.h"
+#include "game/menu/main_menu_controller.h"
+
+namespace game::scenes {
+
+inline constexpr const char* kMainMenuSceneName = "TicketMainMenu";
+inline constexpr const char* kMainMenuScenePath = "Scenes/TicketMainMenu";
+inline constexpr const char* kParkScenePath = "Scenes/Park";
+inline constexpr const char* kRooftopsScenePath = "Scenes/Rooftops";
+
+/// The two courses in course-index order, with their pars (3 a track over 18 tracks).
+std::vector<MainMenuController::CourseData> DefaultMenuCourses();
+
+struct MainMenuSceneOptions {
+    std::vector<MainMenuController::CourseData> courses = DefaultMenuCourses();
+    /// Where courses/, sounds/ are read from.
+    std::filesystem::path contentDir = MINIGOLF_CONTENT_DIR;
+};
+
+engine::SceneDef MainMenuScene(MainMenuSceneOptions options = {});
+
+}  // namespace game::scenes
