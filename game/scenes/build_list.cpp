@@ -1,12 +1,13 @@
 #include "game/scenes/build_list.h"
 
 #include "game/scenes/course_scene.h"
+#include "game/scenes/main_menu_scene.h"
 #include "game/scenes/pause_scene.h"
 
 namespace scenes {
 
 std::vector<engine::SceneDef> BuildList() {
-    return {CourseSceneDef(0), CourseSceneDef(1), PauseSceneDef()};
+    return {game::scenes::MainMenuScene(), CourseSceneDef(0), CourseSceneDef(1), PauseSceneDef()};
 }
 
 int CourseBuildIndex(int level) {

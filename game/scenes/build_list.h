@@ -1,7 +1,6 @@
 #pragma once
 // The game's scenes in build order: the build index of each is its position here.
-//   the park's course, the rooftops' course, "Pause" (the main menu "TicketMainMenu" goes first
-//   once it is built).
+//   0 "TicketMainMenu", 1 the park's course, 2 the rooftops' course, 3 "Pause".
 
 #include <vector>
 

@@ -161,7 +161,9 @@ TEST_F(CarouselTest, QuickSwipesAtAndUnderTheThresholds) {
         EXPECT_EQ(carousel->CurrentPage(), c.page);
         EXPECT_EQ(container->anchoredPosition, carousel->PagePositions()[static_cast<std::size_t>(c.page)]);
         EXPECT_EQ(scroll->velocity(), Vec2(0, 0));
-        if (c.page == 0 && c.distance < 400) EXPECT_TRUE(events.empty()) << "the nearest page never changed";
+        if (c.page == 0 && c.distance < 400) {
+            EXPECT_TRUE(events.empty()) << "the nearest page never changed";
+        }
         Discard();
     }
 }
