@@ -30,9 +30,9 @@ const std::array<std::string, static_cast<std::size_t>(Key::Count)>& Names() {
         for (int i = 0; i < 26; ++i)
             set(static_cast<Key>(static_cast<int>(Key::A) + i), std::string(1, static_cast<char>('A' + i)));
         for (int i = 0; i < 10; ++i)
-            set(static_cast<Key>(static_cast<int>(Key::Alpha0) + i), "Alpha" + std::to_string(i));
+            set(static_cast<Key>(static_cast<int>(Key::Alpha0) + i), std::string("Alpha").append(std::to_string(i)));
         for (int i = 0; i < 12; ++i)
-            set(static_cast<Key>(static_cast<int>(Key::F1) + i), "F" + std::to_string(i + 1));
+            set(static_cast<Key>(static_cast<int>(Key::F1) + i), std::string("F").append(std::to_string(i + 1)));
         return n;
     }();
     return names;

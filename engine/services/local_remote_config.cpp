@@ -27,7 +27,11 @@ std::string WithQuery(const std::string& url, const ConfigAttributes& user, cons
     std::string query;
     auto add = [&](std::string_view group, const ConfigAttributes& attributes) {
         for (const auto& [key, value] : attributes)
-            query += (query.empty() ? "" : "&") + std::string(group) + "." + UrlEncode(key) + "=" + UrlEncode(value);
+        {
+            // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on "literal" + string.
+            if (!query.empty()) query += '&';
+            query.append(group).append(".").append(UrlEncode(key)).append("=").append(UrlEncode(value));
+        }
     };
     add("user", user);
     add("app", app);
