@@ -160,6 +160,18 @@ TEST_F(CourseFlow, TheLastTracksGoalDeletesTheSavedGame) {
     EXPECT_FALSE(File().Exists());
     world.StepSeconds(2.1f, 0.02f);
     EXPECT_EQ(gm->guiManager.UiState(), UIState::Endscreen_Scoreboard);
+
+    // "Continue" submits the play-through, shows the total, and leaves for the menu 5 s later.
+    engine::SceneManager::SetBuildList({{"TicketMainMenu", "Scenes/TicketMainMenu", engine::BuildAtOnce([](engine::Scene&) {})}});
+    gm->NextTrack();
+    EXPECT_TRUE(gm->Finished());
+    EXPECT_EQ(gm->guiManager.UiState(), UIState::Endscreen_Message);
+    EXPECT_EQ(ScoreManager::Instance().records()[0]->Items()[0], 3) << "the first play-through is the record";
+    world.StepSeconds(4.9f, 0.02f);
+    EXPECT_FALSE(engine::SceneManager::IsLoaded("TicketMainMenu"));
+    world.StepSeconds(0.2f, 0.02f);
+    EXPECT_TRUE(engine::SceneManager::IsLoaded("TicketMainMenu"));
+    EXPECT_FALSE(world.log().Contains("couldn't be loaded"));
 }
 
 TEST_F(CourseFlow, OutOfStrokesEndsTheTrackAtTheNextRest) {
