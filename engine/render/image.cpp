@@ -21,7 +21,7 @@
 
 namespace engine {
 
-Color Image::At(int x, int y) const {
+Color PixelImage::At(int x, int y) const {
     if (empty()) return {0, 0, 0, 0};
     x = std::clamp(x, 0, width - 1);
     y = std::clamp(y, 0, height - 1);
@@ -30,7 +30,7 @@ Color Image::At(int x, int y) const {
             static_cast<float>(p[3]) / 255.0f};
 }
 
-bool WritePng(const std::filesystem::path& path, const Image& image) {
+bool WritePng(const std::filesystem::path& path, const PixelImage& image) {
     if (image.empty()) {
         Log::Error("Render: no picture to write to " + path.string());
         return false;
@@ -41,11 +41,11 @@ bool WritePng(const std::filesystem::path& path, const Image& image) {
     return ok != 0;
 }
 
-Image ReadPng(const std::filesystem::path& path) {
+PixelImage ReadPng(const std::filesystem::path& path) {
     int w = 0, h = 0, n = 0;
     stbi_set_flip_vertically_on_load(1);
     unsigned char* data = stbi_load(path.string().c_str(), &w, &h, &n, 4);
-    Image img;
+    PixelImage img;
     if (!data) return img;
     img.width = w;
     img.height = h;

@@ -1,5 +1,5 @@
 #pragma once
-// Image: RGBA8 pixels read back from the renderer, rows bottom to top (pixel (0,0) is the
+// PixelImage: RGBA8 pixels read back from the renderer, rows bottom to top (pixel (0,0) is the
 // bottom-left corner, like every screen position of the engine).
 
 #include <cstdint>
@@ -10,7 +10,7 @@
 
 namespace engine {
 
-struct Image {
+struct PixelImage {
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgba;
 
@@ -20,8 +20,8 @@ struct Image {
 };
 
 /// Writes a PNG (top row first, as PNG viewers expect). Logs and returns false on failure.
-bool WritePng(const std::filesystem::path& path, const Image& image);
-/// Reads a PNG into an Image (bottom row first). Returns an empty image on failure.
-Image ReadPng(const std::filesystem::path& path);
+bool WritePng(const std::filesystem::path& path, const PixelImage& image);
+/// Reads a PNG into an PixelImage (bottom row first). Returns an empty image on failure.
+PixelImage ReadPng(const std::filesystem::path& path);
 
 }  // namespace engine

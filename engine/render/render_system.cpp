@@ -227,7 +227,7 @@ void RenderSystem::Render() {
 }
 
 bool RenderSystem::SaveScreenshot(const std::filesystem::path& path) {
-    Image image;
+    PixelImage image;
     if (!device_->ReadLastFrame(image)) {
         Log::Error(std::string("Render: no picture for a screenshot (the ") + device_->name() + " renderer draws none)");
         return false;

@@ -72,7 +72,7 @@ public:
     /// Renders the six faces around `position` into the probe's cube map.
     virtual void RenderProbe(const ReflectionProbe& /*probe*/, Vec3 /*position*/, const FrameData& /*frame*/) {}
     /// The last frame drawn, as shown on screen. False when there is no picture.
-    virtual bool ReadLastFrame(Image& /*out*/) { return false; }
+    virtual bool ReadLastFrame(PixelImage& /*out*/) { return false; }
     /// Waits until the GPU has finished the frames drawn so far (benchmarks).
     virtual void Finish() {}
 };
@@ -105,7 +105,7 @@ public:
     void Render() override;
 
     /// The last frame drawn; false headless or before the first frame.
-    bool ReadLastFrame(Image& out) { return device_->ReadLastFrame(out); }
+    bool ReadLastFrame(PixelImage& out) { return device_->ReadLastFrame(out); }
     /// Writes the last frame as a PNG; logs and returns false when there is none.
     bool SaveScreenshot(const std::filesystem::path& path);
     /// What the last Render gathered (tests and tools look at it).

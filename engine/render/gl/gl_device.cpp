@@ -674,7 +674,7 @@ void GlDevice::RenderProbe(const ReflectionProbe& probe, Vec3 position, const Fr
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-bool GlDevice::ReadLastFrame(Image& out) {
+bool GlDevice::ReadLastFrame(PixelImage& out) {
     Impl& d = *impl_;
     if (!d.ok || !d.hasFrame) return false;
     out.width = d.width;

@@ -32,7 +32,7 @@ public:
     const char* name() const override { return "opengl"; }
     void DrawFrame(const FrameData& frame, const OverlayBatch& overlay) override;
     void RenderProbe(const ReflectionProbe& probe, Vec3 position, const FrameData& frame) override;
-    bool ReadLastFrame(Image& out) override;
+    bool ReadLastFrame(PixelImage& out) override;
     void Finish() override;
     /// The MSAA sample count in use (after clamping to what the GPU offers).
     int samples() const;

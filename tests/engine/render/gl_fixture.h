@@ -49,9 +49,9 @@ protected:
         engine::QualitySettings::Reset();
     }
 
-    engine::Image Draw(int frames = 1) {
+    engine::PixelImage Draw(int frames = 1) {
         for (int i = 0; i < frames; ++i) engine->Frame(1.0f / 60.0f);
-        engine::Image image;
+        engine::PixelImage image;
         EXPECT_TRUE(renderer->ReadLastFrame(image));
         return image;
     }

@@ -14,7 +14,7 @@
 #include "tests/engine/render/render_scene.h"
 
 using engine::Color;
-using engine::Image;
+using engine::PixelImage;
 using engine::Vec3;
 
 namespace {
@@ -22,7 +22,7 @@ namespace {
 float Luma(Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
 float Distance(Color a, Color b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
 
-Color PixelOf(const Image& image, const engine::Camera& camera, Vec3 world) {
+Color PixelOf(const PixelImage& image, const engine::Camera& camera, Vec3 world) {
     const Vec3 p = camera.WorldToScreenPoint(world);
     return image.At(static_cast<int>(p.x), static_cast<int>(p.y));
 }
@@ -31,7 +31,7 @@ Color PixelOf(const Image& image, const engine::Camera& camera, Vec3 world) {
 
 TEST_F(GlTest, TestSceneShowsRedBoxAndItsShadow) {
     const auto scene = render_scene::BuildTestScene();
-    const Image image = Draw(2);
+    const PixelImage image = Draw(2);
     const auto& camera = *scene.camera->GetComponent<engine::Camera>();
 
     const Color box = PixelOf(image, camera, {0, 0.5f, -0.5f});  // centre of the face towards the camera
@@ -54,7 +54,7 @@ TEST_F(GlTest, SkyRunsFromTheHorizonColourToTheTopColour) {
     // Switching cameras: the level camera takes over when the main one is disabled.
     scene.camera->GetComponent<engine::Camera>()->SetEnabled(false);
     scene.skyCamera->GetComponent<engine::Camera>()->SetEnabled(true);
-    const Image image = Draw();
+    const PixelImage image = Draw();
 
     const Color top = image.At(kWidth / 2, kHeight - 1);
     const Color horizon = image.At(kWidth / 2, kHeight / 2 + 2);
@@ -82,7 +82,7 @@ TEST_F(GlTest, QualityLevelsSwitchShadowsAndMultisampling) {
     };
     for (const Case& c : cases) {
         engine::QualitySettings::SetQualityLevel(c.level);
-        const Image image = Draw();
+        const PixelImage image = Draw();
         const float shadow = Luma(PixelOf(image, camera, scene.shadowPoint));
         const float lit = Luma(PixelOf(image, camera, scene.litPoint));
         SCOPED_TRACE(engine::QualitySettings::current().name);
@@ -133,7 +133,7 @@ TEST_F(GlTest, OverlayQuadsDrawOverTheViewWithinTheirScissor) {
     renderer->AddOverlayPass(-1, [](engine::OverlayBatch& b) {
         b.DrawQuad({20, 20, 10, 10}, Color(0, 1, 0, 1));  // lower order: drawn first, covered
     });
-    const Image image = Draw();
+    const PixelImage image = Draw();
     EXPECT_LT(Distance(image.At(25, 25), Color(1, 0, 1)), 0.02f);
     EXPECT_LT(Distance(image.At(225, 20), Color(0, 0, 1)), 0.02f);
     EXPECT_GT(Distance(image.At(175, 20), Color(0, 0, 1)), 0.5f);
@@ -141,10 +141,10 @@ TEST_F(GlTest, OverlayQuadsDrawOverTheViewWithinTheirScissor) {
 
 TEST_F(GlTest, ScreenshotIsThePictureAsPng) {
     render_scene::BuildTestScene();
-    const Image image = Draw();
+    const PixelImage image = Draw();
     const auto path = std::filesystem::temp_directory_path() / "minigolf-render-shot.png";
     ASSERT_TRUE(renderer->SaveScreenshot(path));
-    const Image back = engine::ReadPng(path);
+    const PixelImage back = engine::ReadPng(path);
     ASSERT_EQ(back.width, kWidth);
     ASSERT_EQ(back.height, kHeight);
     for (auto [x, y] : {std::pair{0, 0}, {kWidth - 1, kHeight - 1}, {kWidth / 3, kHeight / 2}})
@@ -161,6 +161,6 @@ TEST_F(GlEsTest, ShadersBuildAsOpenGlEs3AndDraw) {
     if (!window->es()) GTEST_SKIP() << "no OpenGL ES 3.0 context on this display";
     EXPECT_EQ(engine::gl::CheckShaders(true), "");
     const auto scene = render_scene::BuildTestScene();
-    const Image image = Draw();
+    const PixelImage image = Draw();
     EXPECT_GT(PixelOf(image, *scene.camera->GetComponent<engine::Camera>(), {0, 0.5f, -0.5f}).r, 0.5f);
 }

@@ -105,7 +105,7 @@ TEST(AchievementsOverlay, PictureOverAScene) {
         for (int i = 0; i < 2; ++i) engine.Frame(1.0f / 60.0f);
         services->ShowAchievementsUI();
         for (int i = 0; i < 10; ++i) engine.Frame(1.0f / 60.0f);
-        engine::Image image;
+        engine::PixelImage image;
         ASSERT_TRUE(renderer.ReadLastFrame(image));
         // The panel is near-white at its centre, the backdrop darker than the sky beside it.
         const engine::Color centre = image.At(640, 100);

@@ -69,7 +69,7 @@ TEST_F(UiPicture, SamplePanelIsDrawnOverTheSceneWithItsColoursAndText) {
     engine::InstallUi(*engine);
     ui_sample::BuildSamplePanel();
     for (int i = 0; i < 20; ++i) engine->Frame(1.0f / 60.0f);  // past the toggles' fades
-    engine::Image image;
+    engine::PixelImage image;
     ASSERT_TRUE(renderer->ReadLastFrame(image));
     ASSERT_EQ(image.width, 1280);
     auto at = [&](float x, float y) { return image.At(static_cast<int>(x), static_cast<int>(y)); };

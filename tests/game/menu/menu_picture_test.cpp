@@ -112,8 +112,8 @@ protected:
         for (int i = 0; i < frames; ++i) engine.Frame(1.0f / 60.0f);
     }
 
-    static engine::Image Save(engine::RenderSystem& renderer, const std::string& name) {
-        engine::Image image;
+    static engine::PixelImage Save(engine::RenderSystem& renderer, const std::string& name) {
+        engine::PixelImage image;
         EXPECT_TRUE(renderer.ReadLastFrame(image));
         EXPECT_TRUE(engine::WritePng(kShots / name, image));
         return image;
@@ -129,7 +129,7 @@ TEST_F(MenuPicture, BothPagesAndTheLoadingBar) {
     engine::RenderSystem* renderer = nullptr;
     auto engine = Start(shot, renderer);
     Run(*engine, 40);
-    const engine::Image park = Save(*renderer, "menu-park.png");
+    const engine::PixelImage park = Save(*renderer, "menu-park.png");
     EXPECT_EQ(park.width, 1280);
 
     auto* carousel = engine::Object::FindObjectOfType<ScrollSnapRect>();
@@ -179,7 +179,7 @@ TEST_F(MenuPicture, PhonePortraitAndLandscape) {
         engine::RenderSystem* renderer = nullptr;
         auto engine = Start(shot, renderer);
         Run(*engine, 40);
-        const engine::Image image = Save(*renderer, name);
+        const engine::PixelImage image = Save(*renderer, name);
         EXPECT_EQ(image.width, w);
         EXPECT_EQ(image.height, h);
     }

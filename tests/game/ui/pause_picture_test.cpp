@@ -70,7 +70,7 @@ TEST(PausePicture, PauseMenuOverACourse) {
         engine.EndAwakeBatch();
         for (int i = 0; i < 30; ++i) engine.Frame(1.0f / 60.0f);  // past the pop-in and the toggles' fades
 
-        engine::Image image;
+        engine::PixelImage image;
         ASSERT_TRUE(renderer.ReadLastFrame(image));
         auto at = [&](float x, float y) { return image.At(static_cast<int>(x), static_cast<int>(y)); };
         const engine::Rect resume = ScreenRectOf("PauseCanvas/Main/Panel/Resume");
