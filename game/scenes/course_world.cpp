@@ -1,5 +1,8 @@
 #include "game/scenes/course_world.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "engine/audio/audio_clip.h"
@@ -132,6 +135,68 @@ void AddSun(kit::Theme theme) {
     }
 }
 
+// The city around a rooftop track: the building under its platform and a ring of towers
+// below and around it, their windows lit by the sunset. One merged mesh per track (two
+// draws), laid out by a fixed seed so every run shows the same skyline.
+void AddCity(Object* root, const kit::TrackBlueprint& bp) {
+    Vec3 lo(1e9f), hi(-1e9f);
+    for (const Vec3& p : bp.platform.positions) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    if (lo.x > hi.x) return;
+    const Vec3 centre = (lo + hi) * 0.5f;
+    const Vec3 size = hi - lo;
+    const Color walls[] = {Color::Hex(0x4B4F6B), Color::Hex(0x5A5470), Color::Hex(0x3F4A66), Color::Hex(0x64607A)};
+    const Color lit = Color::Hex(0xFFD27A);
+    auto blocks = std::make_shared<engine::Mesh>();
+    auto windows = std::make_shared<engine::Mesh>();
+    auto box = [&](const Vec3& c, const Vec3& s, const Color& col) {
+        blocks->Append(*engine::Mesh::Box(s, col), math::Compose(c, math::Identity(), Vec3(1)));
+    };
+    // Under the platform: the building this roof belongs to.
+    const float roofTop = lo.y;
+    box({centre.x, roofTop - 6.0f, centre.z}, {size.x + 0.6f, 12.0f, size.z + 0.6f}, Color::Hex(0x55586F));
+    std::uint32_t seed = 0x5EED1234u ^ static_cast<std::uint32_t>(bp.origin.x * 7 + bp.origin.z * 13);
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    for (int i = 0; i < 22; ++i) {
+        const float angle = static_cast<float>(i) / 22.0f * 2.0f * math::kPi + next() * 0.2f;
+        const float radius = std::max(size.x, size.z) * 0.5f + 9.0f + next() * 18.0f;
+        const float w = 2.0f + next() * 3.0f, d = 2.0f + next() * 3.0f;
+        const float h = 8.0f + next() * 12.0f;
+        // Tops below the roof, the farther ones a little higher: the track stays the highest
+        // point near the camera and the skyline fills the horizon behind it.
+        const float top = roofTop - 4.5f + (radius - 9.0f) * 0.12f + next() * 2.0f;
+        const Vec3 c(centre.x + std::sin(angle) * radius, top - h * 0.5f, centre.z + std::cos(angle) * radius);
+        box(c, {w, h, d}, walls[i % 4]);
+        // A few lit windows on the face that looks towards the track.
+        const Vec3 toTrack = glm::normalize(Vec3(centre.x - c.x, 0, centre.z - c.z));
+        const bool alongX = std::abs(toTrack.x) > std::abs(toTrack.z);
+        const float face = alongX ? (toTrack.x > 0 ? w : -w) * 0.5f + (toTrack.x > 0 ? 0.02f : -0.02f)
+                                  : (toTrack.z > 0 ? d : -d) * 0.5f + (toTrack.z > 0 ? 0.02f : -0.02f);
+        for (int row = 0; row < 6; ++row)
+            for (int col = 0; col < 3; ++col) {
+                if (next() < 0.45f) continue;
+                const float y = top - 0.8f - static_cast<float>(row) * 1.1f;
+                const float across = (static_cast<float>(col) - 1.0f) * (alongX ? d : w) * 0.28f;
+                const Vec3 at = alongX ? Vec3(c.x + face, y, c.z + across) : Vec3(c.x + across, y, c.z + face);
+                windows->Append(*engine::Mesh::Box(alongX ? Vec3(0.02f, 0.5f, 0.45f) : Vec3(0.45f, 0.5f, 0.02f), lit),
+                                math::Compose(at, math::Identity(), Vec3(1)));
+            }
+    }
+    blocks->MarkChanged();
+    windows->MarkChanged();
+    Object* city = Object::Create("City", root);
+    auto* r = city->AddComponent<engine::MeshRenderer>(blocks, engine::Material::Make(Color(1, 1, 1)));
+    r->castShadows = false;
+    auto glow = engine::Material::Make(Color(1, 1, 1));
+    glow->unlit = true;
+    city->AddComponent<engine::MeshRenderer>(windows, glow)->castShadows = false;
+}
+
 Track* BuildTrack(const kit::CourseDef& course, int index, int playArea) {
     const kit::TrackBlueprint bp = kit::BuildTrackBlueprint(course, index);
     Object* root = Object::Create("Track " + std::to_string(index + 1));
@@ -200,6 +265,8 @@ Track* BuildTrack(const kit::CourseDef& course, int index, int playArea) {
     poleObject->transform().SetLocalPosition({0, 0.275f, 0});
     poleObject->AddComponent<engine::MeshRenderer>(pole, vertexColoured);
     Object::Create("Cloth", flag)->AddComponent<engine::MeshRenderer>(cloth, vertexColoured);
+
+    if (course.theme == kit::Theme::Rooftops) AddCity(root, bp);
 
     Object* start = Object::Create("Start", root);
     start->transform().SetPositionAndRotation(bp.start.position, bp.start.rotation);
