@@ -18,6 +18,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_overlay.h"
+#include "tests/engine/render/picture_window.h"
 #include "tests/engine/render/render_scene.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_world.h"
@@ -75,23 +76,14 @@ TEST(AchievementsOverlay, OpensWhileSignedInListsEveryAchievementAndCloses) {
 }
 
 TEST(AchievementsOverlay, PictureOverAScene) {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        GTEST_SKIP() << "no display: run the picture tests under xvfb-run";
+    std::string why;
+    auto window = picture::OpenWindow(1280, 720, why);
+    if (!window) GTEST_SKIP() << why;
     engine::testing::TempDataFolder folder;
-    std::string error;
-    app::WindowOptions options;
-    options.width = 1280;
-    options.height = 720;
-    options.hidden = true;
-    options.vsync = false;
-    auto window = app::Window::Open(options, error);
-    if (!window) GTEST_SKIP() << "no OpenGL window: " << error;
     engine::QualitySettings::Reset();
     {
         engine::Engine engine;
-        auto device = std::make_unique<engine::gl::GlDevice>(engine::gl::GlDeviceOptions{window->es(), {}});
-        ASSERT_TRUE(device->ok());
-        auto& renderer = engine.AddSystem<engine::RenderSystem>(std::move(device));
+        auto& renderer = picture::AddRenderer(engine, *window);
         engine.CreateEmptyScene("Test");
         engine::InstallUi(engine);
         auto [services, overlay] = Install(engine);

@@ -16,6 +16,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_overlay.h"
 #include "engine/ui/ui_target.h"
+#include "tests/engine/render/picture_window.h"
 #include "tests/engine/render/render_scene.h"
 #include "tests/engine/ui/sample_panel.h"
 
@@ -28,21 +29,12 @@ float Distance(Color a, Color b) { return std::abs(a.r - b.r) + std::abs(a.g - b
 class UiPicture : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-            GTEST_SKIP() << "no display: run the picture tests under xvfb-run";
-        std::string error;
-        app::WindowOptions options;
-        options.width = 1280;
-        options.height = 720;
-        options.hidden = true;
-        options.vsync = false;
-        window = app::Window::Open(options, error);
-        if (!window) GTEST_SKIP() << "no OpenGL window: " << error;
+        std::string why;
+        window = picture::OpenWindow(1280, 720, why);
+        if (!window) GTEST_SKIP() << why;
         engine::QualitySettings::Reset();
         engine = std::make_unique<engine::Engine>();
-        auto device = std::make_unique<engine::gl::GlDevice>(engine::gl::GlDeviceOptions{window->es(), {}});
-        ASSERT_TRUE(device->ok());
-        renderer = &engine->AddSystem<engine::RenderSystem>(std::move(device));
+        renderer = &picture::AddRenderer(*engine, *window);
         engine->CreateEmptyScene("Test");
     }
     void TearDown() override {

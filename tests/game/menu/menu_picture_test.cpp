@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/engine/render/picture_window.h"
+
 #include "app/window.h"
 #include "engine/core/object.h"
 #include "engine/render/gl/gl_device.h"
@@ -54,14 +56,9 @@ engine::SceneDef SlowCourse(const char* path) {
 class MenuPicture : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-            GTEST_SKIP() << "no display: run the picture tests under xvfb-run";
-        std::string error;
-        app::WindowOptions options;
-        options.hidden = true;
-        options.vsync = false;
-        window_ = app::Window::Open(options, error);
-        if (!window_) GTEST_SKIP() << "no OpenGL window: " << error;
+        std::string why;
+        window_ = picture::OpenWindow(app::WindowOptions{}.width, app::WindowOptions{}.height, why);
+        if (!window_) GTEST_SKIP() << why;
         engine::QualitySettings::Reset();
         ScoreManager::ResetForTests();
     }
@@ -86,9 +83,7 @@ protected:
     std::unique_ptr<engine::Engine> Start(const Shot& shot, engine::RenderSystem*& renderer) {
         engine::Screen::SetSize(shot.width, shot.height);
         auto engine = std::make_unique<engine::Engine>();
-        auto device = std::make_unique<engine::gl::GlDevice>(engine::gl::GlDeviceOptions{window_->es(), {}});
-        EXPECT_TRUE(device->ok());
-        renderer = &engine->AddSystem<engine::RenderSystem>(std::move(device));
+        renderer = &picture::AddRenderer(*engine, *window_);
         engine::UISystem& ui = engine::InstallUi(*engine);
         ui.SetScreenSize({static_cast<float>(shot.width), static_cast<float>(shot.height)});
         auto& services = engine->AddSystem<engine::LocalGameServices>(

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/engine/render/picture_window.h"
+
 #include "app/window.h"
 #include "engine/core/engine.h"
 #include "engine/render/gl/gl_device.h"
@@ -38,25 +40,16 @@ engine::Rect ScreenRectOf(const char* path) {
 }  // namespace
 
 TEST(PausePicture, PauseMenuOverACourse) {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        GTEST_SKIP() << "no display: run the picture tests under xvfb-run";
-    std::string error;
-    app::WindowOptions options;
-    options.width = 1280;
-    options.height = 720;
-    options.hidden = true;
-    options.vsync = false;
-    auto window = app::Window::Open(options, error);
-    if (!window) GTEST_SKIP() << "no OpenGL window: " << error;
+    std::string why;
+    auto window = picture::OpenWindow(1280, 720, why);
+    if (!window) GTEST_SKIP() << why;
 
     engine::testing::TempDataFolder folder;
     SettingsManager::ResetForTests();
     engine::QualitySettings::Reset();
     {
         engine::Engine engine;
-        auto device = std::make_unique<engine::gl::GlDevice>(engine::gl::GlDeviceOptions{window->es(), {}});
-        ASSERT_TRUE(device->ok());
-        auto& renderer = engine.AddSystem<engine::RenderSystem>(std::move(device));
+        auto& renderer = picture::AddRenderer(engine, *window);
         engine.CreateEmptyScene("Course");
         render_scene::BuildCourseScene(30);
         engine::InstallUi(engine);
