@@ -1,4 +1,5 @@
 #include "game/menu/menu_art.h"
+#include "game/scenes/track_kit/soft_raster.h"
 
 #include <algorithm>
 #include <cmath>
@@ -133,45 +134,6 @@ struct Raster {
         : w(width), h(height), rgb(static_cast<std::size_t>(width * height)), depth(rgb.size(), 1e30f) {}
 };
 
-void DrawMesh(Raster& img, const game::trackkit::MeshData& m, const Vec3& right, const Vec3& up,
-              const Vec3& forward, float minX, float maxY, float scale, Vec2 offset, const Vec3& toSun,
-              const Vec3& sunColor, const Vec3& ambient) {
-    std::vector<Vec3> sp(m.positions.size()), lit(m.positions.size());
-    for (std::size_t i = 0; i < m.positions.size(); ++i) {
-        const Vec3& p = m.positions[i];
-        sp[i] = {(glm::dot(p, right) - minX) * scale + offset.x, (glm::dot(p, up) - maxY) * scale + offset.y,
-                 glm::dot(p, forward)};
-        Vec3 n = m.normals[i];
-        if (glm::dot(n, forward) > 0) n = -n;
-        const float diffuse = std::max(0.0f, glm::dot(n, toSun));
-        const Color& c = m.colors[i];
-        lit[i] = Vec3(c.r, c.g, c.b) * (ambient + sunColor * diffuse);
-    }
-    for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
-        const std::uint32_t ia = m.indices[t], ib = m.indices[t + 1], ic = m.indices[t + 2];
-        const Vec3 &a = sp[ia], &b = sp[ib], &c = sp[ic];
-        const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-        if (std::fabs(area) < 1e-9f) continue;
-        const int x0 = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
-        const int x1 = std::min(img.w - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
-        const int y0 = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
-        const int y1 = std::min(img.h - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x) {
-                const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
-                const float w0 = ((b.x - px) * (c.y - py) - (b.y - py) * (c.x - px)) / area;
-                const float w1 = ((c.x - px) * (a.y - py) - (c.y - py) * (a.x - px)) / area;
-                const float w2 = 1 - w0 - w1;
-                if (w0 < 0 || w1 < 0 || w2 < 0) continue;
-                const float z = w0 * a.z + w1 * b.z + w2 * c.z;
-                float& depth = img.depth[static_cast<std::size_t>(y * img.w + x)];
-                if (z >= depth) continue;
-                depth = z;
-                img.rgb[static_cast<std::size_t>(y * img.w + x)] = lit[ia] * w0 + lit[ib] * w1 + lit[ic] * w2;
-            }
-    }
-}
-
 }  // namespace
 
 Bitmap CoursePicture(const game::trackkit::CourseDef& course, int trackIndex, int width, int height,
@@ -217,7 +179,17 @@ Bitmap CoursePicture(const game::trackkit::CourseDef& course, int trackIndex, in
         const Vec3 toSun = park ? glm::normalize(Vec3(-0.35f, 1.0f, -0.45f)) : glm::normalize(Vec3(0.8f, 0.45f, -0.5f));
         const Vec3 sunColor = park ? Vec3(0.62f, 0.6f, 0.55f) : Vec3(0.75f, 0.5f, 0.32f);
         const Vec3 ambient = park ? Vec3(0.52f, 0.55f, 0.6f) : Vec3(0.5f, 0.5f, 0.62f);
-        for (const MeshData& m : meshes) DrawMesh(img, m, right, up, forward, minX, maxY, scale, offset, toSun, sunColor, ambient);
+        const RasterLight light{toSun, sunColor, ambient};
+        const RasterTarget target{img.w, img.h, &img.depth,
+                                  [&img](int x, int y, const Vec3& c) {
+                                      img.rgb[static_cast<std::size_t>(y * img.w + x)] = c;
+                                  },
+                                  0, 0, img.w, img.h};
+        const auto project = [&](const Vec3& p) {
+            return Vec3((glm::dot(p, right) - minX) * scale + offset.x, (glm::dot(p, up) - maxY) * scale + offset.y,
+                        glm::dot(p, forward));
+        };
+        for (const MeshData& m : meshes) RasterizeMesh(m, project, forward, light, target);
     }
 
     const Vec2 half(static_cast<float>(width) * 0.5f, static_cast<float>(height) * 0.5f);

@@ -18,6 +18,7 @@
 #include "engine/core/math.h"
 #include "game/scenes/track_kit/course_parser.h"
 #include "game/scenes/track_kit/palette.h"
+#include "game/scenes/track_kit/soft_raster.h"
 #include "game/scenes/track_kit/track_blueprint.h"
 
 #if defined(__GNUC__)
@@ -76,50 +77,6 @@ void Sky(Image& img, const Color& top, const Color& horizon, int x0, int y0, int
             p[0] = top.r + (horizon.r - top.r) * t;
             p[1] = top.g + (horizon.g - top.g) * t;
             p[2] = top.b + (horizon.b - top.b) * t;
-        }
-    }
-}
-
-void DrawMesh(Image& img, const View& v, const Light& light, const MeshData& m, int clipX0, int clipY0, int clipX1,
-              int clipY1) {
-    std::vector<Vec3> sp(m.positions.size());
-    std::vector<Vec3> lit(m.positions.size());
-    for (std::size_t i = 0; i < m.positions.size(); ++i) {
-        sp[i] = v.Project(m.positions[i]);
-        Vec3 n = m.normals[i];
-        // Two-sided: a face seen from behind is lit as its front would be from here.
-        if (glm::dot(n, v.forward) > 0) n = -n;
-        const float d = std::max(0.0f, glm::dot(n, light.sun));
-        const Color& c = m.colors[i];
-        lit[i] = {c.r * (light.ambient.r + light.sunColor.r * d), c.g * (light.ambient.g + light.sunColor.g * d),
-                  c.b * (light.ambient.b + light.sunColor.b * d)};
-    }
-    for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
-        const std::uint32_t ia = m.indices[t], ib = m.indices[t + 1], ic = m.indices[t + 2];
-        const Vec3 &a = sp[ia], &b = sp[ib], &c = sp[ic];
-        const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-        if (std::fabs(area) < 1e-9f) continue;
-        const int x0 = std::max(clipX0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
-        const int x1 = std::min(clipX1 - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
-        const int y0 = std::max(clipY0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
-        const int y1 = std::min(clipY1 - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
-        for (int y = y0; y <= y1; ++y) {
-            for (int x = x0; x <= x1; ++x) {
-                const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
-                const float w0 = ((b.x - px) * (c.y - py) - (b.y - py) * (c.x - px)) / area;
-                const float w1 = ((c.x - px) * (a.y - py) - (c.y - py) * (a.x - px)) / area;
-                const float w2 = 1 - w0 - w1;
-                if (w0 < 0 || w1 < 0 || w2 < 0) continue;
-                const float z = w0 * a.z + w1 * b.z + w2 * c.z;
-                float& depth = img.depth[static_cast<std::size_t>(y * img.w + x)];
-                if (z >= depth) continue;
-                depth = z;
-                float* p = img.At(x, y);
-                const Vec3 col = lit[ia] * w0 + lit[ib] * w1 + lit[ic] * w2;
-                p[0] = col.x;
-                p[1] = col.y;
-                p[2] = col.z;
-            }
         }
     }
 }
@@ -191,7 +148,17 @@ void RenderTrack(Image& img, const CourseDef& course, int index, int x0, int y0,
                                      Color(0.52f, 0.55f, 0.6f)}
                              : Light{glm::normalize(Vec3(0.8f, 0.45f, -0.5f)), Color(0.75f, 0.5f, 0.32f),
                                      Color(0.5f, 0.5f, 0.62f)};
-    for (const MeshData& m : meshes) DrawMesh(img, v, light, m, x0, y0, x0 + w, y0 + h);
+    const RasterLight lit{light.sun, Vec3(light.sunColor.r, light.sunColor.g, light.sunColor.b),
+                          Vec3(light.ambient.r, light.ambient.g, light.ambient.b)};
+    const RasterTarget target{img.w, img.h, &img.depth,
+                              [&img](int x, int y, const Vec3& c) {
+                                  float* p = img.At(x, y);
+                                  p[0] = c.x;
+                                  p[1] = c.y;
+                                  p[2] = c.z;
+                              },
+                              x0, y0, x0 + w, y0 + h};
+    for (const MeshData& m : meshes) RasterizeMesh(m, [&v](const Vec3& p) { return v.Project(p); }, v.forward, lit, target);
 }
 
 bool WritePng(const Image& img, int factor, const char* path) {
