@@ -71,6 +71,7 @@ protected:
             gm = gmObject->AddComponent<GameManager>();
             gm->level = 0;
             gm->tracks = course.tracks;
+            if (trackLimit > 0) gm->tracks.resize(trackLimit);
             gm->maxStrokes = 7;
             gm->replayMessage = Object::Create("ReplayMessage");
             gm->replayMessage->SetActive(false);  // the scene shows it only during a replay
@@ -95,6 +96,7 @@ protected:
     Ball* ball = nullptr;
     engine::Slider* slider = nullptr;
     engine::Label* parLabel = nullptr;
+    std::size_t trackLimit = 0;  // > 0: the course ends after this many tracks
 };
 
 TEST_F(CourseFlow, AFreshCourseStartsOnTheFirstTrackAndSavesTheSettledBall) {
@@ -151,9 +153,10 @@ TEST_F(CourseFlow, AGoalShowsTheResultThenTheScoreboardAndPointsTheSaveAtTheNext
 
 TEST_F(CourseFlow, TheLastTracksGoalDeletesTheSavedGame) {
     std::filesystem::copy_file(Fixture("gs_start_track5.dat"), folder.File("park.dat"));
+    trackLimit = 6;  // the saved game is on the sixth track: make it the last one
     Build();
     world.Step();
-    ASSERT_EQ(gm->currentTrackId, 5) << "the park's sixth track is its last built one";
+    ASSERT_EQ(gm->currentTrackId, 5);
     ASSERT_TRUE(Settle());
     gm->SetCurrentTrackHits(3);
     Goal::OnGoal.Raise();

@@ -20,7 +20,7 @@ struct Committed {
     std::string file;
     std::size_t tracks;  // how many tracks the course has by now
 };
-const Committed kCourses[] = {{"park.json", 6}, {"rooftops.json", 3}};
+const Committed kCourses[] = {{"park.json", 18}, {"rooftops.json", 18}};
 
 CourseDef LoadCommitted(const std::string& file) {
     CourseResult r = LoadCourseFile(std::string(MINIGOLF_CONTENT_DIR) + "/courses/" + file);
