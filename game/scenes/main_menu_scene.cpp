@@ -58,7 +58,16 @@ namespace ui = engine::ui;
 namespace tk = game::trackkit;
 
 std::vector<MainMenuController::CourseData> DefaultMenuCourses() {
-    return {{kParkScenePath, 54}, {kRooftopsScenePath, 54}};
+    // A course's par is the sum of its tracks' pars (3 a track when its file cannot be read).
+    auto parOf = [](const char* file) {
+        const tk::CourseResult parsed =
+            tk::LoadCourseFile(std::filesystem::path(MINIGOLF_CONTENT_DIR) / "courses" / file);
+        if (!parsed.ok()) return 54;
+        int par = 0;
+        for (const tk::TrackDef& t : parsed.course->tracks) par += t.par;
+        return par;
+    };
+    return {{kParkScenePath, parOf("park.json")}, {kRooftopsScenePath, parOf("rooftops.json")}};
 }
 
 namespace {

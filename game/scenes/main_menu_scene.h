@@ -23,7 +23,7 @@ inline constexpr const char* kMainMenuScenePath = "Scenes/TicketMainMenu";
 inline constexpr const char* kParkScenePath = "Scenes/Park";
 inline constexpr const char* kRooftopsScenePath = "Scenes/Rooftops";
 
-/// The two courses in course-index order, with their pars (3 a track over 18 tracks).
+/// The two courses in course-index order, each with its par: the sum of its tracks' pars.
 std::vector<MainMenuController::CourseData> DefaultMenuCourses();
 
 struct MainMenuSceneOptions {

@@ -140,6 +140,7 @@ int main(int argc, char** argv) {
     }
 
     int holed = 0, totalStrokes = 0, totalPar = 0;
+    bool menuReached = false;
     bool allGood = true;
     for (int track = first; track <= last; ++track) {
         const int par = parsed.course->tracks[static_cast<std::size_t>(track)].par;
@@ -186,8 +187,14 @@ int main(int argc, char** argv) {
             if (TrackOver(g)) {
                 inGoal = g.gm().InGoal();
                 g.RunUntil([&] { return g.state() != UIState::ParMessage; }, 3);
-                if (track < trackCount - 1) g.gm().NextTrack();  // saved as Start for the next track
                 if (!inGoal) failure = "out of strokes";
+                if (track < trackCount - 1) {
+                    g.gm().NextTrack();  // saved as Start for the next track
+                } else if (first == 0) {
+                    // The whole course played: "Continue" submits it and returns to the menu.
+                    g.gm().NextTrack();
+                    menuReached = g.RunUntil([] { return engine::SceneManager::IsLoaded("TicketMainMenu"); }, 8);
+                }
                 break;
             }
             if (strokes >= maxStrokes) {
@@ -208,6 +215,15 @@ int main(int argc, char** argv) {
     const int played = last - first + 1;
     std::printf("course %d: %d of %d tracks holed, %d strokes against par %d\n", course, holed, played, totalStrokes,
                 totalPar);
+    if (first == 0 && last == trackCount - 1 && trackCount == ScoreManager::kTracks) {
+        // What the menu's course card shows afterwards, read back from the records file.
+        ResetSingletons();
+        ScoreManager& records = ScoreManager::Instance();
+        const bool complete = records.GetLevelCompleted(course);
+        std::printf("back in the menu: %s, record %d%s\n", menuReached ? "yes" : "no", records.GetLevelRecord(course),
+                    complete ? "" : " (incomplete)");
+        if (!menuReached || !complete || records.GetLevelRecord(course) != totalStrokes) allGood = false;
+    }
     if (dataDir.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
