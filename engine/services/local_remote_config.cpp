@@ -60,7 +60,11 @@ std::optional<ConfigValues> ConfigValues::Parse(std::string_view text, std::stri
 
 std::string ConfigValues::ToJson() const {
     json doc = json::object();
-    for (const auto& [key, value] : values_) std::visit([&](const auto& v) { doc[key] = v; }, value);
+    // An explicit pair, not a structured binding: clang 14 cannot capture bindings in lambdas.
+    for (const auto& entry : values_) {
+        const std::string& key = entry.first;
+        std::visit([&](const auto& v) { doc[key] = v; }, entry.second);
+    }
     return doc.dump(2) + "\n";
 }
 

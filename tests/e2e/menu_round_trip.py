@@ -2,29 +2,21 @@
 """From the title screen through a course and back, with scripted input in a real window:
 confirm the data notice, start a new game, take a shot, pause, quit to the menu. The menu
 must then offer to continue the course that has a saved game."""
-import json
 import os
-import subprocess
 import sys
 import tempfile
+
+from game_run import SKIPPED, has_display, play, report
 
 
 def main():
     game, script = sys.argv[1:3]
-    if not os.environ.get("DISPLAY"):
-        print("no display: this test runs under xvfb-run (./test.sh does that)")
-        return 77
+    if not has_display():
+        return SKIPPED
     with tempfile.TemporaryDirectory() as data:
-        state = os.path.join(data, "state.json")
-        run = subprocess.run([game, "--fixed-dt", "0.02", "--frames", "700", "--data-dir", data,
-                              "--script", script, "--dump-state", state],
-                             capture_output=True, text=True, timeout=280)
-        if run.returncode != 0:
-            print(run.stdout, run.stderr)
-            print(f"the game exited with {run.returncode}")
+        dumped = play(game, data, script, 700)
+        if dumped is None:
             return 1
-        with open(state) as f:
-            dumped = json.load(f)
         failures = []
         if dumped.get("scenes") != ["TicketMainMenu"]:
             failures.append(f"back in the menu (scenes {dumped.get('scenes')})")
@@ -36,10 +28,7 @@ def main():
             failures.append("park.dat kept")
         if any(l["level"] == "error" for l in dumped.get("log", [])):
             failures.append("no error lines")
-        for f in failures:
-            print("FAILED:", f)
-        print("1 passed, 0 failed" if not failures else "0 passed, 1 failed")
-        return 1 if failures else 0
+        return report(failures)
 
 
 if __name__ == "__main__":

@@ -8,23 +8,17 @@ import subprocess
 import sys
 import tempfile
 
+from game_run import SKIPPED, has_display, play, report
+
 
 def main():
     game, dump_tool, script = sys.argv[1:4]
-    if not os.environ.get("DISPLAY"):
-        print("no display: this test runs under xvfb-run (./test.sh does that)")
-        return 77  # ctest counts it as skipped when SKIP_RETURN_CODE is 77
+    if not has_display():
+        return SKIPPED
     with tempfile.TemporaryDirectory() as data:
-        state = os.path.join(data, "state.json")
-        run = subprocess.run([game, "--course", "0", "--fixed-dt", "0.02", "--frames", "600",
-                              "--data-dir", data, "--script", script, "--dump-state", state],
-                             capture_output=True, text=True, timeout=240)
-        if run.returncode != 0:
-            print(run.stdout, run.stderr)
-            print(f"the game exited with {run.returncode}")
+        dumped = play(game, data, script, 600, extra=("--course", "0"), timeout=240)
+        if dumped is None:
             return 1
-        with open(state) as f:
-            dumped = json.load(f)
         failures = []
         def expect(what, ok):
             if not ok:
@@ -42,10 +36,7 @@ def main():
             record = json.loads(saved.stdout)
             expect(f"saved at rest (state {record['state']})", record["state"]["value__"] == 1)
             expect("saved with the stroke", record["currentTrackHits"] == 1)
-        for f in failures:
-            print("FAILED:", f)
-        print("1 passed, 0 failed" if not failures else "0 passed, 1 failed")
-        return 1 if failures else 0
+        return report(failures)
 
 
 if __name__ == "__main__":
