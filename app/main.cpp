@@ -26,6 +26,10 @@ int main(int argc, char** argv) {
 
     app::LogRecorder log;
     if (!options.dataDir.empty()) engine::DataFolder::SetOverride(options.dataDir);
+    if (!app::LocateContent(argc > 0 ? argv[0] : nullptr)) {
+        std::fprintf(stderr, "minigolf: the game's content is missing (see the log)\n");
+        return 1;
+    }
 
     // A broken script stops the program before anything opens.
     std::unique_ptr<engine::ScriptPlayer> script;
