@@ -8,6 +8,7 @@
 #include "app/state_dump.h"
 #include "app/systems.h"
 #include "app/window.h"
+#include "app/window_memory.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/state_report.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
         std::string error;
         app::WindowOptions windowOptions;
         windowOptions.fullscreen = options.fullscreen;
+        windowOptions = app::RememberedWindow(windowOptions);
         window = app::Window::Open(windowOptions, error);
         if (!window) {
             std::fprintf(stderr, "minigolf: %s (use --headless to run without a display)\n", error.c_str());
@@ -84,6 +86,7 @@ int main(int argc, char** argv) {
     loop.Run();
 
     bool ok = true;
+    if (window) app::RememberWindow(window->OpenedGeometry(), window->Geometry());
     if (!options.screenshot.empty()) ok = renderer.SaveScreenshot(options.screenshot) && ok;
     if (script && script->failed()) ok = false;
     if (!options.dumpState.empty()) ok = app::WriteStateDump(options.dumpState, engine, log) && ok;
