@@ -14,6 +14,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_builder.h"
+#include "engine/storage/content_folder.h"
 #include "game/ball/access_scoreboard_area.h"
 #include "game/ball/ball.h"
 #include "game/ball/gesture_area.h"
@@ -41,7 +42,7 @@ HoldControl* RotateControl(const char* name, Object* parent, const char* glyph, 
 }
 
 engine::BuildSteps BuildCourse(int level) {
-    const auto content = std::filesystem::path(MINIGOLF_CONTENT_DIR);
+    const auto content = engine::ContentFolder::Path();
     game::CourseWorld world = game::BuildCourseWorld(content / "courses" / kCourseFiles[level]);
     co_yield 0.6f;
 
