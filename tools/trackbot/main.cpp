@@ -1,4 +1,5 @@
 // minigolf-trackbot --course N [--track T]
+// minigolf-trackbot --course N --player ROUNDS [--track T] [--seed S] [--par-tolerance D]
 //
 // Plays tracks headless through the real game: the real course scene, the real course
 // controller and saved game, shots through Ball::Hit. Before each shot it leaves the game
@@ -6,6 +7,13 @@
 // comes back to the saved game to take it. Prints "track T par P strokes S" per track and
 // a summary; exits 0 only when every track was holed within the stroke limit, and fails a
 // shot that has not come to rest within 20 seconds.
+//
+// With --player it plays like a player instead (see player_rounds.h): ROUNDS rounds of each
+// track with errors in aim and strength, and one round without, and prints
+// "track T par P median M spread S perfect B" per track (S: the interquartile range of the
+// strokes, B: the strokes of the round without errors) and a summary. It exits 0 only when
+// every track's rounded median lies within D (default 0) of its par and the round without
+// errors beats par on at most a third of the tracks: the pars are what a player scores.
 
 #include <CLI/CLI.hpp>
 
@@ -35,6 +43,7 @@
 #include "game/persistence/settings_manager.h"
 #include "game/scenes/build_list.h"
 #include "game/scenes/track_kit/course_parser.h"
+#include "tools/trackbot/player_rounds.h"
 #include "tools/trackbot/shot_planner.h"
 
 namespace {
@@ -90,6 +99,30 @@ void ResetSingletons() {
     AudioManager::ResetForTests();
 }
 
+int PlayLikeAPlayer(int course, const game::trackkit::CourseDef& def, const trackbot::ShotPlanner& planner,
+                    const std::filesystem::path& courseFile, int first, int last, const trackbot::PlayerSettings& player,
+                    int parTolerance) {
+    trackbot::PlanningWorld world(courseFile);
+    int offPar = 0, underPar = 0, parSum = 0;
+    double medianSum = 0;
+    const std::vector<trackbot::TrackFigures> figures =
+        trackbot::PlayRounds(def, planner, world, first, last, player, [&](const trackbot::TrackFigures& f) {
+        const long rounded = std::lround(f.median);
+        std::printf("track %d par %d median %g spread %g perfect %d%s\n", f.track + 1, f.par, f.median, f.spread,
+                    f.perfect, std::labs(rounded - f.par) > parTolerance ? "  OFF PAR" : "");
+        std::fflush(stdout);
+        if (std::labs(rounded - f.par) > parTolerance) ++offPar;
+        if (f.perfect < f.par) ++underPar;
+        parSum += f.par;
+        medianSum += static_cast<double>(rounded);
+    });
+    const int played = static_cast<int>(figures.size());
+    std::printf("course %d: %d rounds per track, rounded medians sum to %g against par %d; %d of %d tracks off par; "
+                "without errors under par on %d of %d\n",
+                course, player.rounds, medianSum, parSum, offPar, played, underPar, played);
+    return offPar == 0 && 3 * underPar <= played ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,6 +133,18 @@ int main(int argc, char** argv) {
     cli.add_option("--course", course, "Course to play (0 park, 1 rooftops)")->required()->check(CLI::Range(0, 1));
     cli.add_option("--track", onlyTrack, "Play only this track (counting from 1)")->check(CLI::PositiveNumber);
     cli.add_option("--data-dir", dataDir, "Data folder to play in (default: a fresh temporary one)");
+    trackbot::PlayerSettings player;
+    player.rounds = 0;
+    int parTolerance = 0;
+    cli.add_option("--player", player.rounds, "Play this many rounds per track like a player, with errors")
+        ->check(CLI::Range(1, 10000));
+    cli.add_option("--seed", player.seed, "Seed of the player's errors");
+    cli.add_option("--aim-sigma", player.aimSigmaDegrees, "Player's aim error, degrees (standard deviation)")
+        ->check(CLI::Range(0.0f, 45.0f));
+    cli.add_option("--strength-sigma", player.strengthSigma, "Player's strength error, fraction (standard deviation)")
+        ->check(CLI::Range(0.0f, 1.0f));
+    cli.add_option("--par-tolerance", parTolerance, "With --player: how far a rounded median may lie from par")
+        ->check(CLI::Range(0, 9));
     CLI11_PARSE(cli, argc, argv);
 
     engine::Log::SetEchoToStderr(false);
@@ -124,11 +169,15 @@ int main(int argc, char** argv) {
     const std::string saveName(GameManager::saveLocation[static_cast<std::size_t>(course)]);
 
     int first = 0, last = trackCount - 1;
+    if (onlyTrack > trackCount) {
+        std::fprintf(stderr, "course %d has %d tracks\n", course, trackCount);
+        return 2;
+    }
+    if (player.rounds > 0) {
+        if (onlyTrack > 0) first = last = onlyTrack - 1;
+        return PlayLikeAPlayer(course, *parsed.course, planner, courseFile, first, last, player, parTolerance);
+    }
     if (onlyTrack > 0) {
-        if (onlyTrack > trackCount) {
-            std::fprintf(stderr, "course %d has %d tracks\n", course, trackCount);
-            return 2;
-        }
         first = last = onlyTrack - 1;
         // A saved game pointing at the track, with the tracks before it played at par.
         GameStateData start;

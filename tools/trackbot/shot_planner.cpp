@@ -98,39 +98,76 @@ float ShotPlanner::Remaining(int track, const Vec3& p) const {
     return best;
 }
 
-Shot ShotPlanner::Plan(int track, const Vec3& ballPosition) const {
-    engine::Log::SetEchoToStderr(false);
+struct PlanningWorld::Impl {
     engine::Engine engine;
+    game::CourseWorld world;
+    Ball* ball = nullptr;
+    engine::Rigidbody* body = nullptr;
+    int track = -1;
+    bool holed = false;
+    engine::Handler<> onGoal{[this] { holed = true; }};
+};
+
+PlanningWorld::PlanningWorld(const std::filesystem::path& courseFile) : impl_(std::make_unique<Impl>()) {
+    engine::Log::SetEchoToStderr(false);
+    engine::Engine& engine = impl_->engine;
     engine.AddSystem<engine::PhysicsWorld>();
     engine.CreateEmptyScene("Planning");
-    game::CourseWorld world;
     engine.BeginAwakeBatch();
-    world = game::BuildCourseWorld(courseFile_);
+    impl_->world = game::BuildCourseWorld(courseFile);
     engine.EndAwakeBatch();
-    if (track < static_cast<int>(world.tracks.size())) world.tracks[static_cast<std::size_t>(track)]->EnableCollisions();
-    Ball* ball = world.ball.Get();
-    auto* body = ball->gameObject().GetComponent<engine::Rigidbody>();
+    impl_->ball = impl_->world.ball.Get();
+    impl_->body = impl_->ball->gameObject().GetComponent<engine::Rigidbody>();
     engine.Frame(0.02f);
+    Goal::OnGoal.Add(impl_->onGoal);
+}
 
-    bool holed = false;
-    engine::Handler<> onGoal([&] { holed = true; });
-    Goal::OnGoal.Add(onGoal);
+PlanningWorld::~PlanningWorld() { Goal::OnGoal.Remove(impl_->onGoal); }
 
-    auto trial = [&](const Vec3& dir, float strength) {
-        holed = false;
-        body->Sleep();
-        ball->transform().SetPosition(ballPosition);
-        body->AddForce(dir * strength * ball->MaxStrength(), engine::ForceMode::Force);
-        Trial out;
-        engine.Frame(0.01f);  // one step: the push
-        for (int frame = 0; frame < 150 && !holed; ++frame) {  // up to 15 s
-            engine.Frame(0.1f);
-            if (body->IsSleeping()) break;
-            if (ball->transform().position().y < ballPosition.y - 2.0f) break;
+void PlanningWorld::UseTrack(int track) {
+    if (track == impl_->track) return;
+    auto& tracks = impl_->world.tracks;
+    if (impl_->track >= 0 && impl_->track < static_cast<int>(tracks.size()))
+        tracks[static_cast<std::size_t>(impl_->track)]->DisableCollisions();
+    if (track >= 0 && track < static_cast<int>(tracks.size())) tracks[static_cast<std::size_t>(track)]->EnableCollisions();
+    impl_->track = track;
+}
+
+Outcome PlanningWorld::Shoot(const Vec3& from, const Vec3& dir, float strength) {
+    Impl& w = *impl_;
+    w.holed = false;
+    w.body->Sleep();
+    w.ball->transform().SetPosition(from);
+    w.body->AddForce(dir * strength * w.ball->MaxStrength(), engine::ForceMode::Force);
+    w.engine.Frame(0.01f);  // one step: the push
+    bool fell = false;
+    for (int frame = 0; frame < 150 && !w.holed; ++frame) {  // up to 15 s
+        w.engine.Frame(0.1f);
+        if (w.body->IsSleeping()) break;
+        if (w.ball->transform().position().y < from.y - 2.0f) {
+            fell = true;
+            break;
         }
-        out.holed = holed;
-        out.rest = ball->transform().position();
-        return out;
+    }
+    Outcome out;
+    out.holed = w.holed;
+    out.rest = w.ball->transform().position();
+    out.onPlayArea = !fell && (w.holed || w.ball->OnPlayArea());
+    return out;
+}
+
+Vec3 ShotPlanner::StartOf(int track) const { return fields_[static_cast<std::size_t>(track)].blueprint.start.position; }
+
+Shot ShotPlanner::Plan(int track, const Vec3& ballPosition) const {
+    PlanningWorld world(courseFile_);
+    return Plan(track, ballPosition, world);
+}
+
+Shot ShotPlanner::Plan(int track, const Vec3& ballPosition, PlanningWorld& world) const {
+    world.UseTrack(track);
+    auto trial = [&](const Vec3& dir, float strength) {
+        const Outcome o = world.Shoot(ballPosition, dir, strength);
+        return Trial{o.holed, o.rest};
     };
 
     const Vec3 toHole = fields_[static_cast<std::size_t>(track)].blueprint.holeCenter - ballPosition;
@@ -167,7 +204,6 @@ Shot ShotPlanner::Plan(int track, const Vec3& ballPosition) const {
             consider(coarseYaw + static_cast<float>(da) * 1.5f,
                      std::clamp(coarseStrength + static_cast<float>(ds) * 0.02f, 0.05f, 1.0f));
 
-    Goal::OnGoal.Remove(onGoal);
     return best;
 }
 

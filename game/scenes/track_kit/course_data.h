@@ -26,13 +26,15 @@ enum class TileKind : std::uint8_t {
     Slope,    // playable ramp rising one height step towards its direction
     Start,    // flat fairway where the ball is placed
     Hole,     // flat fairway with the cup at the tile's centre
+    Bridge,   // flat deck with no platform under it and no border towards empty space
 };
 
 /// Directions on the map. North is up the map (+z in the world), East is right (+x).
 enum class Direction : std::uint8_t { North, East, South, West };
 
 inline bool IsPlayable(TileKind k) {
-    return k == TileKind::Fairway || k == TileKind::Slope || k == TileKind::Start || k == TileKind::Hole;
+    return k == TileKind::Fairway || k == TileKind::Slope || k == TileKind::Start || k == TileKind::Hole ||
+           k == TileKind::Bridge;
 }
 
 /// Yaw in degrees that turns the world's forward (+z) to this direction (North 0, East 90).

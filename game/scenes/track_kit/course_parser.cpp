@@ -184,6 +184,7 @@ bool ReadTiles(Reader& r, const json& rows, TrackDef& t) {
                 case '.': tile.kind = TileKind::Fairway; break;
                 case 'S': tile.kind = TileKind::Start; break;
                 case 'H': tile.kind = TileKind::Hole; break;
+                case '=': tile.kind = TileKind::Bridge; break;
                 case '^': tile = {TileKind::Slope, Direction::North, 0}; break;
                 case '>': tile = {TileKind::Slope, Direction::East, 0}; break;
                 case 'v': tile = {TileKind::Slope, Direction::South, 0}; break;

@@ -27,7 +27,9 @@
 //       "#..H..#",                          //   S  start        H  hole (cup at tile centre)
 //       "#.^####",                          //   ^ > v <  slope rising one height step
 //       "#.S#   "                           //            towards the arrow
-//     ],                                    //   (space) nothing: no platform there
+//     ],                                    //   =  bridge: a deck with no platform under
+//                                           //      it and no border towards empty space
+//                                           //   (space) nothing: no platform there
 //     "heights": ["0000000", ...],          // optional, same shape, digit = level of the tile;
 //                                           //   a slope starts at its level and ends one higher
 //     "startFacing": "north",               // optional: north (up the map), east, south, west

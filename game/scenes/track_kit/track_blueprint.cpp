@@ -83,12 +83,16 @@ struct Builder {
         const float v = std::clamp(1 - (row - static_cast<float>(r)), 0.0f, 1.0f);
         return FloorHeight(t, k, r, c, u, v);
     }
-    Color TileColor(int row, int col) const { return (row + col) % 2 == 0 ? pal.fairwayA : pal.fairwayB; }
+    Color TileColor(int row, int col) const {
+        if (t.At(row, col).kind == TileKind::Bridge) return Scale(pal.border, (row + col) % 2 == 0 ? 1.08f : 1.0f);
+        return (row + col) % 2 == 0 ? pal.fairwayA : pal.fairwayB;
+    }
 
     void Floor();
     void FloorTileGrid(int row, int col, int nu, int nv, TriMeshWelder& weld);
     void HoleTile(int row, int col, TriMeshWelder& weld);
     void Platform();
+    void BridgeDecks();
     void Borders();
     void WallPiece(const Vec3& a, const Vec3& b, const Vec3& n, float topA, float topB, const Color& side,
                    const Color& top, bool capA, bool capB);
@@ -213,6 +217,31 @@ void Builder::Floor() {
 
 // [SECTION] platform ------------------------------------------------------------------------
 
+// Under each bridge tile a deck of planks (beams along the bridge's sides) that reads as
+// thin beside the platform's slab; open sides show the drop below.
+void Builder::BridgeDecks() {
+    const float deck = std::min(0.08f, 0.5f * k.platformThickness);
+    for (int row = 0; row < t.rows; ++row) {
+        for (int col = 0; col < t.cols; ++col) {
+            if (t.At(row, col).kind != TileKind::Bridge) continue;
+            const float h = FloorHeight(t, k, row, col, 0.5f, 0.5f);
+            const Vec3 centre = World(static_cast<float>(col) + 0.5f, static_cast<float>(row) + 0.5f, h - deck / 2 - 0.001f);
+            prim::Box(bp.platform, centre, {0.5f * ts, deck / 2, 0.5f * ts}, pal.borderShade, pal.border);
+            // Beams where the deck is open, so the edge the ball may roll off is easy to see.
+            for (int d = 0; d < 4; ++d) {
+                int dr = 0, dc = 0;
+                DirectionStep(static_cast<Direction>(d), dr, dc);
+                if (t.PlayableAt(row + dr, col + dc) || (t.InMap(row + dr, col + dc) && t.At(row + dr, col + dc).kind != TileKind::Empty))
+                    continue;
+                const Vec3 n = DirectionVector(static_cast<Direction>(d));
+                const Vec3 c = centre + n * (0.5f * ts - 0.02f) - Vec3(0, 0.013f, 0);
+                const Vec3 half = std::fabs(n.x) > 0.5f ? Vec3(0.02f, deck / 2 + 0.012f, 0.5f * ts) : Vec3(0.5f * ts, deck / 2 + 0.012f, 0.02f);
+                prim::Box(bp.platform, c, half, Scale(pal.borderShade, 0.85f));
+            }
+        }
+    }
+}
+
 // The slab is the union of every non-empty tile grown by the rim. Cut along every tile
 // line and every line one rim away from it, each piece of the grid is wholly in or out.
 void Builder::Platform() {
@@ -242,7 +271,8 @@ void Builder::Platform() {
             bool in = false;
             for (int r = tr - reach; r <= tr + reach && !in; ++r) {
                 for (int c = tc - reach; c <= tc + reach && !in; ++c) {
-                    if (!t.InMap(r, c) || t.At(r, c).kind == TileKind::Empty) continue;
+                    if (!t.InMap(r, c) || t.At(r, c).kind == TileKind::Empty || t.At(r, c).kind == TileKind::Bridge)
+                        continue;
                     in = cx >= static_cast<float>(c) - rim && cx <= static_cast<float>(c + 1) + rim &&
                          cz >= static_cast<float>(r) - rim && cz <= static_cast<float>(r + 1) + rim;
                 }
@@ -373,6 +403,10 @@ void Builder::Borders() {
         for (int row = 0; row < t.rows; ++row) {
             for (int col = 0; col < t.cols; ++col) {
                 if (!t.PlayableAt(row, col) || t.PlayableAt(row + dr, col + dc)) continue;
+                // A bridge is open to the drop beside it: a ball that rolls off falls.
+                if (t.At(row, col).kind == TileKind::Bridge &&
+                    (!t.InMap(row + dr, col + dc) || t.At(row + dr, col + dc).kind == TileKind::Empty))
+                    continue;
                 Edge e{};
                 switch (dir) {
                     case Direction::North:
@@ -781,6 +815,7 @@ TrackBlueprint BuildTrackBlueprint(const CourseDef& course, int index) {
     Builder b(course, t, bp);
     b.Floor();
     b.Platform();
+    b.BridgeDecks();
     b.Borders();
     b.Props();
     b.Obstacles();

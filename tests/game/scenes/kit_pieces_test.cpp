@@ -104,5 +104,38 @@ TEST(KitPieces, BarsAndMillsOnOneTrackAllTurn) {
         EXPECT_LT(std::fabs(glm::dot(before[i], bars[i]->transform().rotation())), 0.95f) << i;
 }
 
+// Two greens joined by a bridge two tiles long over empty space.
+const char* kBridgeTrack = R"({"par": 2, "tiles": [
+    "#####", "#.H.#", "#...#", "  =  ", "  =  ", "#...#", "#.S.#", "#####"]})";
+
+bool Inside(const game::trackkit::ColliderShape& box, const Vec3& p) { return box.Contains(p); }
+
+TEST(KitPieces, BallCrossesABridgeWithoutAHop) {
+    KitStage s(kBridgeTrack);
+    // The lift counts from the near green over both joins to the far green's first tile;
+    // the knock on the far border is no seam.
+    const float flat = s.track().origin.y, farGreen = s.BallAt(2.5f, 2.0f).z;
+    const KitStage::Roll roll = s.ShootOver([&](const Vec3& p) { return p.z < farGreen ? flat : flat + 1; },
+                                            s.BallAt(2.15f, 5.3f), kNorth, 3.2f);  // past the cup
+    EXPECT_TRUE(roll.rested);
+    EXPECT_LT(roll.maxLift, 0.002f) << "at z " << roll.liftAt.z;
+    EXPECT_GT(roll.rest.z, s.BallAt(2.5f, 2.9f).z) << "over the bridge onto the far green";
+    EXPECT_NEAR(roll.rest.y, s.BallAt(2.5f, 2.5f).y, 0.01f);
+    // The bridge has no borders: nothing stands beside its deck at ball height.
+    const Vec3 side = s.BallAt(2.5f, 4.0f);
+    for (const auto& c : s.blueprint.borderColliders)
+        for (float dx : {-0.55f, 0.55f}) EXPECT_FALSE(c.Contains(side + Vec3(dx, 0, 0)));
+}
+
+TEST(KitPieces, BallRollingOffABridgeLeavesTheTrack) {
+    // Off the bridge's side it falls past the platform and out of the track's volume, which
+    // sends it back to the start in a course.
+    KitStage s(kBridgeTrack);
+    const Vec3 from = s.BallAt(2.5f, 4.5f);
+    const KitStage::Roll roll = s.Shoot(from, {1, 0, 0.3f}, 1.0f, 3);
+    EXPECT_FALSE(roll.holed);
+    EXPECT_FALSE(Inside(s.blueprint.leaveVolume, s.ball->transform().position()));
+}
+
 }  // namespace
 }  // namespace kitstage

@@ -43,6 +43,7 @@ public:
         bool rested = false;      // fell asleep on its own within the time given
         Vec3 rest{0, 0, 0};       // where it ended
         float maxLift = 0;        // highest the ball's bottom rose over the floor it was over
+        Vec3 liftAt{0, 0, 0};     // where it was highest
         float seconds = 0;        // how long it ran
         float minY = 1e9f;        // lowest centre height seen
     };
@@ -97,7 +98,10 @@ public:
             w.Step(1, engine::Time::fixedDeltaTime);
             const Vec3 p = ball->transform().position();
             roll.minY = std::min(roll.minY, p.y);
-            roll.maxLift = std::max(roll.maxLift, p.y - BallRadius() - floorY(p));
+            if (p.y - BallRadius() - floorY(p) > roll.maxLift) {
+                roll.maxLift = p.y - BallRadius() - floorY(p);
+                roll.liftAt = p;
+            }
             roll.seconds = static_cast<float>(i + 1) * engine::Time::fixedDeltaTime;
             if (holed_) break;
             if (i > 5 && body->IsSleeping()) {
