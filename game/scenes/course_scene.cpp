@@ -6,6 +6,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/object.h"
+#include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
@@ -14,12 +15,15 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_builder.h"
+#include "engine/storage/content_folder.h"
 #include "game/ball/access_scoreboard_area.h"
 #include "game/ball/ball.h"
 #include "game/ball/gesture_area.h"
 #include "game/ball/hit_button.h"
 #include "game/camera/follow.h"
 #include "game/course/game_manager.h"
+#include "game/replay/replay_interface.h"
+#include "game/replay/shot_recorder.h"
 #include "game/scenes/course_interface.h"
 #include "game/scenes/course_world.h"
 #include "game/scenes/hold_control.h"
@@ -41,7 +45,7 @@ HoldControl* RotateControl(const char* name, Object* parent, const char* glyph, 
 }
 
 engine::BuildSteps BuildCourse(int level) {
-    const auto content = std::filesystem::path(MINIGOLF_CONTENT_DIR);
+    const auto content = engine::ContentFolder::Path();
     game::CourseWorld world = game::BuildCourseWorld(content / "courses" / kCourseFiles[level]);
     co_yield 0.6f;
 
@@ -106,6 +110,11 @@ engine::BuildSteps BuildCourse(int level) {
                                     audio->mainMixer()->FindGroup("SFX"));
     }
     WireCourseInterface(face, *game, hitButton);
+
+    auto* recorder = controller->AddComponent<ShotRecorder>();
+    recorder->level = level;
+    engine::Camera* followCamera = world.rig ? world.rig->GetComponentInChildren<engine::Camera>() : nullptr;
+    replay::BuildReplayInterface(recorder, followCamera, root->AddComponent<engine::CanvasGroup>());
 
     auto* music = controller->AddComponent<engine::MusicTrack>();
     music->clip = game::LoadSound(kMusic[level]);

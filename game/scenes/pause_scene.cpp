@@ -16,6 +16,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_builder.h"
+#include "engine/storage/content_folder.h"
 #include "game/ui/pause.h"
 
 namespace scenes {
@@ -130,7 +131,7 @@ TogglePair AxisRow(const char* name, Object* panel, const std::string& caption, 
 }
 
 std::string CreditsText() {
-    const std::filesystem::path file = std::filesystem::path(MINIGOLF_CONTENT_DIR) / "credits.txt";
+    const std::filesystem::path file = engine::ContentFolder::File("credits.txt");
     std::ifstream in(file);
     if (!in) {
         Log::Warning("Pause: no credits at " + file.string());
