@@ -12,6 +12,11 @@ engine::Vec3 Sliding::PositionAt(float seconds) const {
     return origin + dir * (0.5f * travel * std::sin((phase + speed * seconds) * engine::math::kDeg2Rad));
 }
 
+void Sliding::SetElapsed(float seconds) {
+    elapsed = seconds;
+    transform().SetPosition(PositionAt(elapsed));
+}
+
 void Sliding::Start() { rb = gameObject().GetComponent<engine::Rigidbody>(); }
 
 void Sliding::FixedUpdate() {

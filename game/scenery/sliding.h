@@ -21,6 +21,10 @@ public:
     /// Where the block is after `seconds` of sliding.
     engine::Vec3 PositionAt(float seconds) const;
 
+    /// Seconds into the swing; setting it puts the block there at once (a teleport).
+    float Elapsed() const { return elapsed; }
+    void SetElapsed(float seconds);
+
     void Start() override;
     void FixedUpdate() override;
 

@@ -4,9 +4,10 @@
 // Plays tracks headless through the real game: the real course scene, the real course
 // controller and saved game, shots through Ball::Hit. Before each shot it leaves the game
 // (which has saved the resting ball), plans the shot in a physics world of its own, and
-// comes back to the saved game to take it. Prints "track T par P strokes S" per track and
-// a summary; exits 0 only when every track was holed within the stroke limit, and fails a
-// shot that has not come to rest within 20 seconds.
+// comes back to the saved game to take it (after a dry run of that visit, so the plan sees
+// the moving obstacles where the shot will meet them). Prints "track T par P strokes S"
+// per track and a summary; exits 0 only when every track was holed within the stroke
+// limit, and fails a shot that has not come to rest within 20 seconds.
 //
 // With --player it plays like a player instead (see player_rounds.h): ROUNDS rounds of each
 // track with errors in aim and strength, and one round without, and prints
@@ -212,7 +213,19 @@ int main(int argc, char** argv) {
                 strokes = g.gm().CurrentTrackHits();
                 maxStrokes = g.gm().maxStrokes;
             }
-            const trackbot::Shot shot = planner.Plan(track, ball);
+            // A dry run of the visit that takes the shot finds where the moving obstacles
+            // will stand when it is taken: every visit from the saved game runs the same.
+            trackbot::ObstaclePoses obstacles;
+            {
+                ResetSingletons();
+                Game g(course);
+                g.RunUntil([] { return false; }, 0.1f);
+                if (g.RunUntil([&] { return Resting(g); }, 5)) {
+                    ball = Ball::Instance()->transform().position();
+                    obstacles = trackbot::ObstaclePoses::Now();
+                }
+            }
+            const trackbot::Shot shot = planner.Plan(track, ball, obstacles);
             // Take the shot in the real game, from the saved game.
             ResetSingletons();
             Game g(course);

@@ -16,6 +16,8 @@
 #include "game/ball/ball.h"
 #include "game/course/goal.h"
 #include "game/course/track.h"
+#include "game/scenery/rotating.h"
+#include "game/scenery/sliding.h"
 #include "game/scenes/course_world.h"
 
 namespace kit = game::trackkit;
@@ -98,6 +100,24 @@ float ShotPlanner::Remaining(int track, const Vec3& p) const {
     return best;
 }
 
+namespace {
+
+std::vector<Rotating*> TurningObstacles() {
+    std::vector<Rotating*> out;
+    for (Rotating* r : engine::Object::FindObjectsOfType<Rotating>())
+        if (r->physicsRotation) out.push_back(r);
+    return out;
+}
+
+}  // namespace
+
+ObstaclePoses ObstaclePoses::Now() {
+    ObstaclePoses poses;
+    for (const Rotating* r : TurningObstacles()) poses.turning.push_back(r->transform().rotation());
+    for (const Sliding* s : engine::Object::FindObjectsOfType<Sliding>()) poses.sliding.push_back(s->Elapsed());
+    return poses;
+}
+
 struct PlanningWorld::Impl {
     engine::Engine engine;
     game::CourseWorld world;
@@ -133,13 +153,29 @@ void PlanningWorld::UseTrack(int track) {
     impl_->track = track;
 }
 
-Outcome PlanningWorld::Shoot(const Vec3& from, const Vec3& dir, float strength) {
+Outcome PlanningWorld::Shoot(const Vec3& from, const Vec3& dir, float strength, const ObstaclePoses& obstacles) {
     Impl& w = *impl_;
     w.holed = false;
     w.body->Sleep();
     w.ball->transform().SetPosition(from);
+    // The obstacles are put in place by a teleport in the step of the push; their own move
+    // in that step would start from where they stood before, so they sit it out.
+    const std::vector<Rotating*> turning = TurningObstacles();
+    const std::vector<Sliding*> sliding = engine::Object::FindObjectsOfType<Sliding>();
+    if (obstacles.turning.size() == turning.size())
+        for (std::size_t i = 0; i < turning.size(); ++i) {
+            turning[i]->transform().SetRotation(obstacles.turning[i]);
+            turning[i]->SetEnabled(false);
+        }
+    if (obstacles.sliding.size() == sliding.size())
+        for (std::size_t i = 0; i < sliding.size(); ++i) {
+            sliding[i]->SetElapsed(obstacles.sliding[i]);
+            sliding[i]->SetEnabled(false);
+        }
     w.body->AddForce(dir * strength * w.ball->MaxStrength(), engine::ForceMode::Force);
     w.engine.Frame(0.01f);  // one step: the push
+    for (Rotating* r : turning) r->SetEnabled(true);
+    for (Sliding* s : sliding) s->SetEnabled(true);
     bool fell = false;
     for (int frame = 0; frame < 150 && !w.holed; ++frame) {  // up to 15 s
         w.engine.Frame(0.1f);
@@ -158,15 +194,15 @@ Outcome PlanningWorld::Shoot(const Vec3& from, const Vec3& dir, float strength) 
 
 Vec3 ShotPlanner::StartOf(int track) const { return fields_[static_cast<std::size_t>(track)].blueprint.start.position; }
 
-Shot ShotPlanner::Plan(int track, const Vec3& ballPosition) const {
+Shot ShotPlanner::Plan(int track, const Vec3& ballPosition, const ObstaclePoses& obstacles) const {
     PlanningWorld world(courseFile_);
-    return Plan(track, ballPosition, world);
+    return Plan(track, ballPosition, world, obstacles);
 }
 
-Shot ShotPlanner::Plan(int track, const Vec3& ballPosition, PlanningWorld& world) const {
+Shot ShotPlanner::Plan(int track, const Vec3& ballPosition, PlanningWorld& world, const ObstaclePoses& obstacles) const {
     world.UseTrack(track);
     auto trial = [&](const Vec3& dir, float strength) {
-        const Outcome o = world.Shoot(ballPosition, dir, strength);
+        const Outcome o = world.Shoot(ballPosition, dir, strength, obstacles);
         return Trial{o.holed, o.rest};
     };
 

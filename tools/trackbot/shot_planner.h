@@ -24,6 +24,17 @@ struct Shot {
     float remaining = 0;    // fairway distance left after the trial
 };
 
+/// Where the moving obstacles stand, in the order the course builds them: the turning ones'
+/// rotations and the sliding ones' time into their swing. Empty: wherever they are.
+struct ObstaclePoses {
+    std::vector<engine::Quat> turning;
+    std::vector<float> sliding;
+
+    /// The poses in the running engine's scenes now.
+    static ObstaclePoses Now();
+    bool empty() const { return turning.empty() && sliding.empty(); }
+};
+
 /// Where one shot ended.
 struct Outcome {
     bool holed = false;
@@ -42,9 +53,10 @@ public:
 
     /// Switches the colliders to `track` (only its pieces take part).
     void UseTrack(int track);
-    /// Puts the ball at rest at `from` and hits it as Ball::Hit does; watches until it rests,
-    /// drops in, falls off, or 15 s pass.
-    Outcome Shoot(const engine::Vec3& from, const engine::Vec3& direction, float strength);
+    /// Puts the ball at rest at `from` (and the obstacles as `obstacles` says, unless empty)
+    /// and hits it as Ball::Hit does; watches until it rests, drops in, falls off, or 15 s pass.
+    Outcome Shoot(const engine::Vec3& from, const engine::Vec3& direction, float strength,
+                  const ObstaclePoses& obstacles = {});
 
 private:
     struct Impl;
@@ -55,11 +67,11 @@ class ShotPlanner {
 public:
     ShotPlanner(std::filesystem::path courseFile, const game::trackkit::CourseDef& course);
 
-    /// The shot to take on `track` from a ball resting at `ball` (builds a planning world
-    /// for the call).
-    Shot Plan(int track, const engine::Vec3& ball) const;
+    /// The shot to take on `track` from a ball resting at `ball`, with the moving obstacles
+    /// standing as `obstacles` says when it is taken (builds a planning world for the call).
+    Shot Plan(int track, const engine::Vec3& ball, const ObstaclePoses& obstacles = {}) const;
     /// The same in a planning world the caller keeps (switched to `track` here).
-    Shot Plan(int track, const engine::Vec3& ball, PlanningWorld& world) const;
+    Shot Plan(int track, const engine::Vec3& ball, PlanningWorld& world, const ObstaclePoses& obstacles = {}) const;
 
     /// Where the ball starts on `track`.
     engine::Vec3 StartOf(int track) const;

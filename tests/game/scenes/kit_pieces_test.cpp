@@ -137,5 +137,48 @@ TEST(KitPieces, BallRollingOffABridgeLeavesTheTrack) {
     EXPECT_FALSE(Inside(s.blueprint.leaveVolume, s.ball->transform().position()));
 }
 
+// The cup on a long fairway with room behind it, so nothing but the cup decides.
+const char* kCupTrack = R"({"par": 2, "tiles": [
+    "#####", "#...#", "#...#", "#.H.#", "#...#", "#...#", "#...#", "#.S.#", "#####"]})";
+
+TEST(KitCup, FairPuttsDropFastBallsSkipOrLipOut) {
+    KitStage s(kCupTrack);
+    const float holeRadius = s.parsed.course->kit.holeRadius;
+    struct Row {
+        float offset;  // of the ball's line from the cup's centre, in hole radii
+        float speed;   // m/s as the ball reaches the rim, rolling straight on
+        bool drops;
+    };
+    const Row rows[] = {
+        {0.0f, 0.4f, true},   // dying at the hole
+        {0.0f, 1.0f, true},   // a fair putt
+        {0.0f, 1.6f, true},   // firm, dead centre
+        {0.0f, 2.0f, true},
+        {0.0f, 2.5f, false},  // much faster than a fair putt: skips over
+        {0.0f, 3.0f, false},
+        {0.0f, 4.0f, false},
+        {0.5f, 0.4f, true},
+        {0.5f, 1.3f, true},
+        {0.5f, 2.0f, false},  // a little off and brisk: lips out
+        {0.5f, 3.0f, false},
+        {0.8f, 0.4f, true},   // slow, near the rim: drops in
+        {0.8f, 1.0f, true},
+        {0.8f, 1.3f, false},  // near the rim and faster: lips out
+        {0.8f, 2.0f, false},
+        {1.2f, 0.4f, false},  // its centre never over the cup
+        {1.2f, 1.0f, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE("offset " + std::to_string(row.offset) + " speed " + std::to_string(row.speed));
+        // From just short of the rim, so the speed is the speed at the cup.
+        const Vec3 from = s.BallAt(2.5f + row.offset * holeRadius, 3.5f + holeRadius + s.BallRadius() + 0.01f);
+        const KitStage::Roll roll = s.Shoot(from, kNorth, row.speed, 8);
+        EXPECT_EQ(roll.holed, row.drops);
+        if (!row.drops) {
+            EXPECT_GT(roll.minY, s.BallAt(2.5f, 3.5f).y - s.BallRadius()) << "never fell into the cup";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kitstage
