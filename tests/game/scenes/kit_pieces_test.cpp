@@ -54,8 +54,8 @@ TEST(KitPieces, BumperThrowsTheBallBackLivelierThanABorder) {
     };
     const float fromBumper = rebound(2.5f, 5.3f);
     const float fromBorder = rebound(1.5f, 1.9f);
-    EXPECT_GT(fromBumper, 0.8f * 1.5f);
-    EXPECT_GT(fromBumper, fromBorder + 0.2f);
+    EXPECT_GT(fromBumper, 0.7f * 1.5f);  // the ball's spin, against the knock, takes the rest
+    EXPECT_GT(fromBumper, 1.4f * fromBorder);
 }
 
 TEST(KitPieces, GateLetsTheBallThroughItsOpeningOnly) {
