@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
     engine.LoadSceneNow(options.course >= 0 ? scenes::CourseBuildIndex(options.course) : 0);
 
     app::FrameLoop loop(engine, options);
+    if (window) loop.SetIdleWait([w = window.get()](double seconds) { w->WaitForEvent(seconds); });
     const int frameTimesSection =
         engine::StateReport::Add("frameTimes", [&loop] { return loop.frameTimes().Summary(); });
     loop.Run();

@@ -10,8 +10,8 @@ std::vector<QualityLevel> DefaultLevels() {
     return {
         {"Low", false, ShadowQuality::Off, 1024, 0, 32},
         {"Medium", false, ShadowQuality::Hard, 1024, 2, 32},
-        {"High", true, ShadowQuality::Soft, 2048, 4, 64},
-        {"Ultra", true, ShadowQuality::VerySoft, 4096, 8, 128},
+        {"High", true, ShadowQuality::Soft, 2048, 2, 64},
+        {"Ultra", true, ShadowQuality::VerySoft, 4096, 4, 128},
     };
 }
 
