@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -116,12 +117,13 @@ struct PassView {
 struct GlDevice::Impl {
     GlDeviceOptions options;
     bool ok = false;
-    Program shadow, sky, overlay;
+    Program shadow, sky, overlay, plainOverlay;
     std::unordered_map<LitFeatures, LitProgram> litPrograms;
     bool failed = false;  // a variant failed to build (logged once)
     std::uint64_t passSerial = 0;
     GLuint emptyVao = 0, whiteTex = 0, dummyDepth = 0, dummyCube = 0;
-    GLint maxSamples = 0;
+    GLint maxSamples = 0, maxTextureSize = 0;
+    std::string rendererName;
 
     int width = 0, height = 0, samples = -1;
     // The 3D view is drawn into msaaFbo (when multisampled) and resolved into sceneFbo, or
@@ -174,7 +176,9 @@ std::string GlDevice::Impl::Init() {
     const std::string encode = srgbTargets ? "" : LitDefines(kLitEncodeSrgb);
     if (!Build(shadow, kShadowVertex, kShadowFragment, options.es, error)) return "shadow program: " + error;
     if (!Build(sky, kSkyVertex, kSkyFragment, options.es, error, encode)) return "sky program: " + error;
-    if (!Build(overlay, kOverlayVertex, kOverlayFragment, options.es, error)) return "overlay program: " + error;
+    if (!Build(overlay, kOverlayVertex, kOverlayFragment, options.es, error, LitDefines(kLitTexture)))
+        return "overlay program: " + error;
+    if (!Build(plainOverlay, kOverlayVertex, kOverlayFragment, options.es, error)) return "overlay program: " + error;
     // The plainest lit variant proves the shared source builds here.
     if (!UseLit(kLitLighting | kLitVertexColor, FrameData{}, PassView{})) return "lit program: see the log";
 
@@ -219,6 +223,8 @@ std::string GlDevice::Impl::Init() {
     glBindVertexArray(0);
 
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
+    if (const auto* name = glGetString(GL_RENDERER)) rendererName = reinterpret_cast<const char*>(name);
     return {};
 }
 
@@ -244,7 +250,7 @@ GlDevice::Impl::~Impl() {
     glDeleteTextures(1, &whiteTex);
     glDeleteTextures(1, &dummyDepth);
     glDeleteTextures(1, &dummyCube);
-    for (Program* p : {&shadow, &sky, &overlay})
+    for (Program* p : {&shadow, &sky, &overlay, &plainOverlay})
         if (p->id) glDeleteProgram(p->id);
     for (auto& [features, p] : litPrograms)
         if (p.program.id) glDeleteProgram(p.program.id);
@@ -447,11 +453,17 @@ void GlDevice::Impl::ShadowPass(const FrameData& f) {
             viewLight.max = glm::max(viewLight.max, l);
         }
     }
-    Vec2 lo(std::max(focusLight.min.x, viewLight.min.x), std::max(focusLight.min.y, viewLight.min.y));
-    Vec2 hi(std::min(focusLight.max.x, viewLight.max.x), std::min(focusLight.max.y, viewLight.max.y));
-    if (hi.x <= lo.x || hi.y <= lo.y) {  // looking away from the focus: cover the focus
-        lo = Vec2(focusLight.min);
-        hi = Vec2(focusLight.max);
+    // A focus small enough for fine texels is covered whole, so the map does not depend on
+    // the camera and is kept while the camera moves; a bigger one is cut to the view.
+    constexpr float kWholeFocusSide = 40.0f;
+    Vec2 lo(focusLight.min), hi(focusLight.max);
+    if (std::max(hi.x - lo.x, hi.y - lo.y) > kWholeFocusSide) {
+        lo = glm::max(lo, Vec2(viewLight.min));
+        hi = glm::min(hi, Vec2(viewLight.max));
+        if (hi.x <= lo.x || hi.y <= lo.y) {  // looking away from the focus: cover the focus
+            lo = Vec2(focusLight.min);
+            hi = Vec2(focusLight.max);
+        }
     }
     constexpr float kMargin = 1.0f, kSizeStep = 4.0f;
     const float side = std::ceil((std::max(hi.x - lo.x, hi.y - lo.y) + 2 * kMargin) / kSizeStep) * kSizeStep;
@@ -685,8 +697,11 @@ void GlDevice::Impl::DrawOverlay(const OverlayBatch& batch) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-    glUseProgram(overlay.id);
-    glUniform2f(overlay.U("uScreen"), static_cast<float>(batch.width()), static_cast<float>(batch.height()));
+    for (Program* p : {&overlay, &plainOverlay}) {
+        glUseProgram(p->id);
+        glUniform2f(p->U("uScreen"), static_cast<float>(batch.width()), static_cast<float>(batch.height()));
+    }
+    GLuint inUse = plainOverlay.id;
     glBindVertexArray(overlayVao);
     glBindBuffer(GL_ARRAY_BUFFER, overlayVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertices().size() * sizeof(OverlayVertex)),
@@ -703,7 +718,9 @@ void GlDevice::Impl::DrawOverlay(const OverlayBatch& batch) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        glBindTexture(GL_TEXTURE_2D, cmd.texture ? TextureFor(*cmd.texture) : whiteTex);
+        const GLuint program = cmd.texture ? overlay.id : plainOverlay.id;
+        if (program != inUse) glUseProgram(inUse = program);
+        if (cmd.texture) glBindTexture(GL_TEXTURE_2D, TextureFor(*cmd.texture));
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,
                        Offset(cmd.firstIndex * sizeof(std::uint32_t)));
     }
@@ -748,6 +765,18 @@ GlDevice::~GlDevice() = default;
 
 bool GlDevice::ok() const { return impl_->ok; }
 int GlDevice::samples() const { return std::max(0, impl_->samples); }
+
+const std::string& GlDevice::rendererName() const { return impl_->rendererName; }
+
+bool GlDevice::software() const {
+    std::string name = impl_->rendererName;
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* word : {"llvmpipe", "softpipe", "swrast", "swiftshader", "software", "lavapipe"})
+        if (name.find(word) != std::string::npos) return true;
+    return false;
+}
+
+bool GlDevice::weak() const { return impl_->maxTextureSize < 4096 || impl_->maxSamples < 4; }
 
 void GlDevice::DrawFrame(const FrameData& f, const OverlayBatch& overlay) {
     Impl& d = *impl_;
@@ -870,7 +899,7 @@ std::string CheckShaders(bool es) {
     for (const auto& [vs, fs] : programs) {
         Program p;
         std::string error;
-        const bool ok = Build(p, vs, fs, es, error, es ? LitDefines(kLitEncodeSrgb) : std::string());
+        const bool ok = Build(p, vs, fs, es, error, LitDefines(es ? kLitEncodeSrgb | kLitTexture : kLitTexture));
         if (p.id) glDeleteProgram(p.id);
         if (!ok) return error;
     }

@@ -290,12 +290,18 @@ void main() {
 }
 )";
 
+// Most of the interface is plain colour (panels, veils, buttons): that variant reads no
+// texture, which on a software renderer is most of a pixel's cost.
 const char* const kOverlayFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 layout(location = 0) out vec4 fragColor;
+#ifdef TEXTURE
 uniform sampler2D uTexture;
 void main() { fragColor = texture(uTexture, vUv) * vColor; }
+#else
+void main() { fragColor = vColor; }
+#endif
 )";
 
 }  // namespace engine::gl

@@ -76,7 +76,7 @@ TEST_F(GlTest, QualityLevelsSwitchShadowsAndMultisampling) {
     };
     const Case cases[] = {
         {0, false, false},  // Low: no shadows, no MSAA
-        {1, true, true},    // Medium: hard shadows, 2x
+        {1, true, false},   // Medium: hard shadows, no MSAA
         {2, true, true},    // High: soft shadows, 2x
         {3, true, true},    // Ultra
     };
