@@ -66,6 +66,7 @@ engine::BuildSteps BuildCourse(int level) {
 
     auto* hitButton = face.shotButton->AddComponent<HitButton>();
     hitButton->slider = face.strengthSlider;
+    hitButton->gestureArea = gestureArea;
     hitButton->strengthAcceleration = 0.8f;  // a 2.5 s swing: readable, not sluggish
     world.ball->strengthSlider = face.strengthSlider;
 
