@@ -8,6 +8,7 @@
 #include "game/ball/ball.h"
 #include "game/ball/gesture_area.h"
 #include "game/course/game_manager.h"
+#include "game/course/goal.h"
 #include "game/persistence/comfort_settings.h"
 #include "game/ui/gui_manager.h"
 
@@ -15,11 +16,18 @@ namespace {
 // A tick the thumb can feel without it drowning the swing: 15 ms at half strength.
 constexpr float kTickStrength = 0.5f;
 constexpr float kTickSeconds = 0.015f;
+// The ball in the cup: a firmer, longer pulse.
+constexpr float kGoalStrength = 1.0f;
+constexpr float kGoalSeconds = 0.12f;
 }  // namespace
 
 void HitButton::Awake() {
     enableHitting.Set([this] { EnableHitting(); });
     Ball::OnSleep.Add(enableHitting);
+    onGoal.Set([] {
+        if (ComfortSettings::Vibration()) engine::Haptics::Vibrate(kGoalStrength, kGoalSeconds);
+    });
+    Goal::OnGoal.Add(onGoal);
 }
 
 void HitButton::Start() {
@@ -52,6 +60,7 @@ void HitButton::FeelTurningPoints(float t, float length) {
 
 void HitButton::OnDestroy() {
     if (enableHitting.IsRegistered()) Ball::OnSleep.Remove(enableHitting);
+    if (onGoal.IsRegistered()) Goal::OnGoal.Remove(onGoal);
 }
 
 void HitButton::OnPointerDown(engine::PointerEventData& /*e*/) {

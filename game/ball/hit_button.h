@@ -10,7 +10,8 @@
 //  - a finger that presses the button and then moves further than the gesture area's drag
 //    threshold from the press point turns the camera instead: the shot is called off and
 //    the drag is handed to `gestureArea`;
-//  - vibration: a short pulse where the swing turns at its top and its bottom.
+//  - vibration: a short pulse where the swing turns at its top and its bottom, and a longer
+//    one when the ball drops into the goal.
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
@@ -59,4 +60,5 @@ private:
     int lastHalfSwing = 0;        // floor(t / L) at the last frame: odd while falling
     float pressBeginTime = 0;
     engine::Handler<> enableHitting;
+    engine::Handler<> onGoal;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/input/haptics.h"
+#include "game/course/goal.h"
 #include "game/persistence/comfort_settings.h"
 #include "tests/game/ball/ball_stage.h"
 
@@ -124,6 +125,27 @@ TEST(ShotComfort, VibrationPulsesAtTheTopAndBottomOfTheSwingUnlessTurnedOff) {
         for (const auto& [strength, seconds] : haptics.pulses) {
             EXPECT_GT(strength, 0);
             EXPECT_LE(seconds, 0.05f) << "a short tick";
+        }
+    }
+}
+
+TEST(ShotComfort, TheBallDroppingIntoTheGoalGivesALongerPulse) {
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "vibration on" : "vibration off");
+        BallStage s;
+        RecordingHaptics haptics;
+        ComfortSettings::SetVibration(on);
+        s.Box("Cup", {0, 0.05f, 2}, {1, 0.2f, 1}, 0, "Goal", true)->AddComponent<Goal>();
+        s.Step();
+        s.Press(*s.hitButtonObject);
+        s.w.Step(5, 0.05f);
+        haptics.pulses.clear();
+        s.Release(*s.hitButtonObject);
+        ASSERT_TRUE(s.w.StepUntil([&] { return s.gm->InGoal(); }, 600)) << "the ball rolls into the cup";
+        ASSERT_EQ(haptics.pulses.size(), on ? 1u : 0u);
+        if (on) {
+            EXPECT_EQ(haptics.pulses.front().first, 1.0f);
+            EXPECT_GT(haptics.pulses.front().second, 0.05f);
         }
     }
 }
