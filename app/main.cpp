@@ -38,7 +38,10 @@ int main(int argc, char** argv) {
     if (!options.script.empty()) {
         const auto loaded = engine::LoadInputScript(options.script);
         if (!loaded.ok) {
-            std::fprintf(stderr, "minigolf: %s:%d: %s\n", options.script.c_str(), loaded.line, loaded.error.c_str());
+            if (loaded.line > 0)
+                std::fprintf(stderr, "minigolf: %s:%d: %s\n", options.script.c_str(), loaded.line, loaded.error.c_str());
+            else
+                std::fprintf(stderr, "minigolf: %s: %s\n", options.script.c_str(), loaded.error.c_str());
             return 2;
         }
         script = std::make_unique<engine::ScriptPlayer>(loaded.steps);
