@@ -7,7 +7,9 @@
 #include "app/options.h"
 #include "app/state_dump.h"
 #include "app/systems.h"
+#include "app/sdl_haptics.h"
 #include "app/window.h"
+#include "app/window_memory.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/state_report.h"
@@ -28,13 +30,20 @@ int main(int argc, char** argv) {
 
     app::LogRecorder log;
     if (!options.dataDir.empty()) engine::DataFolder::SetOverride(options.dataDir);
+    if (!app::LocateContent(argc > 0 ? argv[0] : nullptr)) {
+        std::fprintf(stderr, "minigolf: the game's content is missing (see the log)\n");
+        return 1;
+    }
 
     // A broken script stops the program before anything opens.
     std::unique_ptr<engine::ScriptPlayer> script;
     if (!options.script.empty()) {
         const auto loaded = engine::LoadInputScript(options.script);
         if (!loaded.ok) {
-            std::fprintf(stderr, "minigolf: %s:%d: %s\n", options.script.c_str(), loaded.line, loaded.error.c_str());
+            if (loaded.line > 0)
+                std::fprintf(stderr, "minigolf: %s:%d: %s\n", options.script.c_str(), loaded.line, loaded.error.c_str());
+            else
+                std::fprintf(stderr, "minigolf: %s: %s\n", options.script.c_str(), loaded.error.c_str());
             return 2;
         }
         script = std::make_unique<engine::ScriptPlayer>(loaded.steps);
@@ -46,12 +55,17 @@ int main(int argc, char** argv) {
         std::string error;
         app::WindowOptions windowOptions;
         windowOptions.fullscreen = options.fullscreen;
+        windowOptions = app::RememberedWindow(windowOptions);
         window = app::Window::Open(windowOptions, error);
         if (!window) {
             std::fprintf(stderr, "minigolf: %s (use --headless to run without a display)\n", error.c_str());
             return 1;
         }
     }
+
+    // Vibration where the device has it; the engine's Haptics::Vibrate is silent without.
+    std::unique_ptr<app::SdlHaptics> haptics;
+    if (window) haptics = std::make_unique<app::SdlHaptics>();
 
     engine::Engine engine;
     auto& input = engine.AddSystem<engine::InputSystem>();
@@ -91,6 +105,7 @@ int main(int argc, char** argv) {
     loop.Run();
 
     bool ok = true;
+    if (window) app::RememberWindow(window->OpenedGeometry(), window->Geometry());
     if (!options.screenshot.empty()) ok = renderer.SaveScreenshot(options.screenshot) && ok;
     if (script && script->failed()) ok = false;
     if (!options.dumpState.empty()) ok = app::WriteStateDump(options.dumpState, engine, log) && ok;

@@ -22,6 +22,7 @@
 #include "engine/render/reflection_probe.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/trail_renderer.h"
+#include "engine/storage/content_folder.h"
 #include "game/ball/ball.h"
 #include "game/ball/ball_settings.h"
 #include "game/camera/follow.h"
@@ -304,7 +305,7 @@ Track* BuildTrack(const kit::CourseDef& course, int index, int playArea) {
 }  // namespace
 
 std::shared_ptr<engine::AudioClip> LoadSound(const char* name) {
-    return engine::AudioClip::Load(std::filesystem::path(MINIGOLF_CONTENT_DIR) / "sounds" / name);
+    return engine::AudioClip::Load(engine::ContentFolder::File("sounds") / name);
 }
 
 CourseWorld BuildCourseWorld(const std::filesystem::path& courseFile, const CourseWorldSettings& settings) {

@@ -29,6 +29,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/ui_builder.h"
 #include "engine/ui/ui_system.h"
+#include "engine/storage/content_folder.h"
 #include "game/menu/background_selector.h"
 #include "game/menu/data_settings.h"
 #include "game/menu/main_menu_controller.h"
@@ -61,7 +62,7 @@ std::vector<MainMenuController::CourseData> DefaultMenuCourses() {
     // A course's par is the sum of its tracks' pars (3 a track when its file cannot be read).
     auto parOf = [](const char* file) {
         const tk::CourseResult parsed =
-            tk::LoadCourseFile(std::filesystem::path(MINIGOLF_CONTENT_DIR) / "courses" / file);
+            tk::LoadCourseFile(engine::ContentFolder::File("courses") / file);
         if (!parsed.ok()) return 54;
         int par = 0;
         for (const tk::TrackDef& t : parsed.course->tracks) par += t.par;
