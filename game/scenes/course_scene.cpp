@@ -62,7 +62,6 @@ engine::BuildSteps BuildCourse(int level) {
 
     // The names scripts and tests use.
     face.shotButton->SetName("HitButton");
-    face.nextButton->gameObject().SetName("NextTrackButton");
 
     auto* hitButton = face.shotButton->AddComponent<HitButton>();
     hitButton->slider = face.strengthSlider;
