@@ -22,6 +22,7 @@
 #include "game/camera/follow.h"
 #include "game/course/game_manager.h"
 #include "game/scenes/course_interface.h"
+#include "game/scenes/save_notice_view.h"
 #include "game/scenes/course_world.h"
 #include "game/scenes/hold_control.h"
 
@@ -106,6 +107,7 @@ engine::BuildSteps BuildCourse(int level) {
                                     audio->mainMixer()->FindGroup("SFX"));
     }
     WireCourseInterface(face, *game, hitButton);
+    BuildSaveNotice();
 
     auto* music = controller->AddComponent<engine::MusicTrack>();
     music->clip = game::LoadSound(kMusic[level]);
