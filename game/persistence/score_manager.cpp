@@ -161,6 +161,7 @@ void ScoreManager::SubmitProgress(int level) {
         records_->Set(static_cast<std::size_t>(level),
                       std::make_shared<StrokeList>(*(*progress_)[static_cast<std::size_t>(level)]));
         Save();
+        OnNewRecord.Raise(level);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/object.h"
+#include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
@@ -21,6 +22,8 @@
 #include "game/ball/hit_button.h"
 #include "game/camera/follow.h"
 #include "game/course/game_manager.h"
+#include "game/replay/replay_interface.h"
+#include "game/replay/shot_recorder.h"
 #include "game/scenes/course_interface.h"
 #include "game/scenes/save_notice_view.h"
 #include "game/scenes/course_world.h"
@@ -108,6 +111,11 @@ engine::BuildSteps BuildCourse(int level) {
     }
     WireCourseInterface(face, *game, hitButton);
     BuildSaveNotice();
+
+    auto* recorder = controller->AddComponent<ShotRecorder>();
+    recorder->level = level;
+    engine::Camera* followCamera = world.rig ? world.rig->GetComponentInChildren<engine::Camera>() : nullptr;
+    replay::BuildReplayInterface(recorder, followCamera, root->AddComponent<engine::CanvasGroup>());
 
     auto* music = controller->AddComponent<engine::MusicTrack>();
     music->clip = game::LoadSound(kMusic[level]);
