@@ -554,7 +554,7 @@ void WorldImpl::Build(ObjectEntry& e) {
             flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;  // seam handling, see AdjustContact
         obj->setCollisionFlags(flags);
         obj->setFriction(mat.friction);
-        obj->setRollingFriction(mat.rollingFriction);
+        obj->setRollingFriction(0);  // the engine's own, see ResistRolling
         obj->setRestitution(mat.restitution);
         obj->setUserPointer(raw);
         world_->addCollisionObject(obj.get(), btBroadphaseProxy::StaticFilter,
@@ -597,7 +597,7 @@ void WorldImpl::CreateBody(ObjectEntry& e, ColliderRec* shapeRec) {
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
     const PhysicsMaterial mat = shapeRec ? shapeRec->collider->material() : PhysicsMaterial{};
     info.m_friction = mat.friction;
-    info.m_rollingFriction = mat.rollingFriction;
+    info.m_rollingFriction = 0;  // the engine's own, see ResistRolling
     info.m_restitution = mat.restitution;
     // The engine decides sleep itself (energy over time); Bullet's own never triggers.
     info.m_linearSleepingThreshold = 0;
@@ -807,8 +807,61 @@ void WorldImpl::Step(float dt) {
     world_->stepSimulation(dt, 0);
     ++steps;
 
+    ResistRolling();
     for (BodyRec* b : bodies_) FinishBody(*b, dt);
     GatherAndRaise();
+}
+
+// Bullet resists rolling about two fixed axes of the contact plane (world x and z on a
+// level floor), each clamped on its own: the smaller component of a diagonal roll dies
+// first and the ball curves towards the nearest axis. Here the resisting torque acts
+// against the spin across the contact as a whole, so a ball on flat ground stops on the
+// line it was sent along. Its size is the same (rolling friction times the normal force
+// the solver has just applied); the next step's friction hands the lost spin on to the
+// ball's speed, as the solver's own coupling would.
+void WorldImpl::ResistRolling() {
+    const int manifolds = dispatcher_->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        const int n = m->getNumContacts();
+        if (n == 0) continue;
+        auto* r0 = static_cast<ColliderRec*>(m->getBody0()->getUserPointer());
+        auto* r1 = static_cast<ColliderRec*>(m->getBody1()->getUserPointer());
+        if (!r0 || !r1 || r0 == r1 || r0->collider->isTrigger() || r1->collider->isTrigger()) continue;
+        const PhysicsMaterial& m0 = r0->collider->material();
+        const PhysicsMaterial& m1 = r1->collider->material();
+        const btScalar rolling = m0.rollingFriction * m1.friction + m1.rollingFriction * m0.friction;
+        if (rolling <= 0) continue;
+        btRigidBody* b0 = btRigidBody::upcast(const_cast<btCollisionObject*>(m->getBody0()));
+        btRigidBody* b1 = btRigidBody::upcast(const_cast<btCollisionObject*>(m->getBody1()));
+        const bool moves0 = b0 && b0->getInvMass() > 0 && b0->isActive();
+        const bool moves1 = b1 && b1->getInvMass() > 0 && b1->isActive();
+        if (!moves0 && !moves1) continue;
+        btScalar pushed = 0;
+        btVector3 normal(0, 0, 0);
+        for (int j = 0; j < n; ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            if (pt.getAppliedImpulse() <= 0) continue;
+            pushed += pt.getAppliedImpulse();
+            normal += pt.m_normalWorldOnB * pt.getAppliedImpulse();
+        }
+        if (pushed <= 0) continue;
+        normal.normalize();
+        const btVector3 w0 = b0 ? b0->getAngularVelocity() : btVector3(0, 0, 0);
+        const btVector3 w1 = b1 ? b1->getAngularVelocity() : btVector3(0, 0, 0);
+        btVector3 spin = w0 - w1;
+        spin -= normal * spin.dot(normal);  // turning about the normal is not rolling
+        const btScalar rate = spin.length();
+        if (rate < SIMD_EPSILON) continue;
+        const btVector3 axis = spin / rate;
+        const btScalar give0 = moves0 ? axis.dot(b0->getInvInertiaTensorWorld() * axis) : 0;
+        const btScalar give1 = moves1 ? axis.dot(b1->getInvInertiaTensorWorld() * axis) : 0;
+        if (give0 + give1 <= 0) continue;
+        // The torque impulse the contact can give, but never more than stops the spin.
+        const btScalar impulse = std::min(rolling * pushed, rate / (give0 + give1));
+        if (moves0) b0->setAngularVelocity(w0 - b0->getInvInertiaTensorWorld() * axis * impulse);
+        if (moves1) b1->setAngularVelocity(w1 + b1->getInvInertiaTensorWorld() * axis * impulse);
+    }
 }
 
 // [SECTION] contacts and triggers

@@ -119,6 +119,7 @@ private:
     void SyncBody(BodyRec& b, float dt);
     void FinishBody(BodyRec& b, float dt);
     void SyncQueryPoses();
+    void ResistRolling();
     void GatherAndRaise();
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;

@@ -63,7 +63,8 @@ inline std::shared_ptr<engine::AudioClip> Sound(const char* name) {
 struct StageOptions {
     bool courseController = true;  // false: the ball alone, no GameManager in the scene
     int maxStrokes = 7;
-    float fairwayLength = 30;  // along +z from the start, 4 wide
+    float fairwayLength = 30;  // along +z from the start
+    float fairwayWidth = 4;    // centred on the start
 };
 
 class BallStage {
@@ -177,7 +178,7 @@ private:
             const float length = options_.fairwayLength;
             fairway->transform().SetPosition({0, -0.05f, length / 2 - 1});
             auto* floor = fairway->AddComponent<engine::BoxCollider>();
-            floor->SetSize({4, 0.1f, length});
+            floor->SetSize({options_.fairwayWidth, 0.1f, length});
             floor->SetMaterial(FairwayMaterial());
         }
 
