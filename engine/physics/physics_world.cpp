@@ -95,13 +95,46 @@ void FlattenSphereOnBoxEdge(btManifoldPoint& cp, const btCollisionObjectWrapper*
     cp.m_localPointB = xfB.invXform(cp.m_positionWorldOnB);
 }
 
+// Whether the mesh has a surface on the segment from `from` to `to` (world space).
+bool MeshSurfaceOnSegment(const btCollisionObject& meshObject, const btVector3& from, const btVector3& to) {
+    const auto* shape = dynamic_cast<const btBvhTriangleMeshShape*>(meshObject.getCollisionShape());
+    if (!shape) return true;  // not a mesh we know how to ask: trust the adjustment
+    struct AnyHit : btTriangleRaycastCallback {
+        using btTriangleRaycastCallback::btTriangleRaycastCallback;
+        bool hit = false;
+        btScalar reportHit(const btVector3&, btScalar fraction, int, int) override {
+            hit = true;
+            return fraction;
+        }
+    };
+    const btTransform& xf = meshObject.getWorldTransform();
+    const btVector3 localFrom = xf.invXform(from), localTo = xf.invXform(to);
+    AnyHit cb(localFrom, localTo);
+    const_cast<btBvhTriangleMeshShape*>(shape)->performRaycast(&cb, localFrom, localTo);
+    return cb.hit;
+}
+
+// A sphere's edge contact may only become a plane contact where that plane really is: over
+// the open cup the edge of the rim would otherwise turn into a floor under the ball, and the
+// solver would hold the ball up over the hole. Slack: how far past the reprojected point the
+// surface may lie (float rounding at a seam).
+constexpr btScalar kSurfaceSlack = 0.002f;
+
 bool AdjustContact(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int /*partId0*/, int /*index0*/,
                    const btCollisionObjectWrapper* w1, int partId1, int index1) {
     const int t0 = w0->getCollisionShape()->getShapeType();
     const int t1 = w1->getCollisionShape()->getShapeType();
     if (t1 == TRIANGLE_SHAPE_PROXYTYPE) {
+        const btManifoldPoint asFound = cp;
         btAdjustInternalEdgeContacts(cp, w1, w0, partId1, index1);
-        if (t0 == SPHERE_SHAPE_PROXYTYPE) ReprojectSphereOnMesh(cp, w0, w1);
+        if (t0 == SPHERE_SHAPE_PROXYTYPE) {
+            ReprojectSphereOnMesh(cp, w0, w1);
+            const btVector3 center = w0->getWorldTransform().getOrigin();
+            const btVector3 beyond = cp.m_positionWorldOnB - cp.m_normalWorldOnB * kSurfaceSlack;
+            if (cp.m_normalWorldOnB.dot(asFound.m_normalWorldOnB) < btScalar(0.99999) &&
+                !MeshSurfaceOnSegment(*w1->getCollisionObject(), center, beyond))
+                cp = asFound;  // an outer edge (a rim): it keeps its true normal
+        }
     } else if (t0 == SPHERE_SHAPE_PROXYTYPE && t1 == BOX_SHAPE_PROXYTYPE) {
         FlattenSphereOnBoxEdge(cp, w0, w1, true);
     } else if (t0 == BOX_SHAPE_PROXYTYPE && t1 == SPHERE_SHAPE_PROXYTYPE) {
@@ -1007,7 +1040,7 @@ void WorldImpl::SyncQueryPoses() {
 }
 
 bool WorldImpl::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance,
-                        std::uint32_t layerMask) {
+                        std::uint32_t layerMask, QueryTriggerInteraction triggers) {
     const float len = glm::length(direction);
     if (!(len > 0) || !(maxDistance > 0) || !std::isfinite(len)) return false;
     const float distance = std::min(maxDistance, kMaxRayLength);
@@ -1032,7 +1065,8 @@ bool WorldImpl::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* h
     const btVector3 to = ToBt(origin + dir * distance);
     Callback cb(from, to);
     cb.mask = layerMask;
-    cb.hitTriggers = queriesHitTriggers;
+    cb.hitTriggers = triggers == QueryTriggerInteraction::UseGlobal ? queriesHitTriggers
+                                                                    : triggers == QueryTriggerInteraction::Collide;
     cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
     world_->rayTest(from, to, cb);
     if (!cb.hasHit()) return false;
@@ -1072,8 +1106,8 @@ PhysicsWorld::~PhysicsWorld() = default;
 void PhysicsWorld::FixedStep(float dt) { impl_->Step(dt); }
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance,
-                           std::uint32_t layerMask) {
-    return impl_->Raycast(origin, direction, hit, maxDistance, layerMask);
+                           std::uint32_t layerMask, QueryTriggerInteraction triggers) {
+    return impl_->Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
 }
 
 Vec3 PhysicsWorld::gravity() const { return impl_->gravity(); }
