@@ -7,6 +7,7 @@
 #include "app/options.h"
 #include "app/state_dump.h"
 #include "app/systems.h"
+#include "app/sdl_haptics.h"
 #include "app/window.h"
 #include "app/window_memory.h"
 #include "engine/core/engine.h"
@@ -59,6 +60,10 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+
+    // Vibration where the device has it; the engine's Haptics::Vibrate is silent without.
+    std::unique_ptr<app::SdlHaptics> haptics;
+    if (window) haptics = std::make_unique<app::SdlHaptics>();
 
     engine::Engine engine;
     auto& input = engine.AddSystem<engine::InputSystem>();

@@ -27,6 +27,7 @@
 #include "game/scenes/course_interface.h"
 #include "game/scenes/course_world.h"
 #include "game/scenes/hold_control.h"
+#include "game/ui/hand_layout.h"
 
 using engine::Object;
 namespace ui = engine::ui;
@@ -69,6 +70,7 @@ engine::BuildSteps BuildCourse(int level) {
 
     auto* hitButton = face.shotButton->AddComponent<HitButton>();
     hitButton->slider = face.strengthSlider;
+    hitButton->gestureArea = gestureArea;
     hitButton->strengthAcceleration = 0.8f;  // a 2.5 s swing: readable, not sluggish
     world.ball->strengthSlider = face.strengthSlider;
 
@@ -90,12 +92,26 @@ engine::BuildSteps BuildCourse(int level) {
 
     Object* hud = &face.hud->gameObject();
     engine::Ref<Follow> follow = world.follow;
-    RotateControl("RotateLeftButton", hud, "\uE419", {36, 36})->onHeld.AddListener([follow](bool held) {
+    HoldControl* rotateLeft = RotateControl("RotateLeftButton", hud, "\uE419", {36, 36});
+    rotateLeft->onHeld.AddListener([follow](bool held) {
         if (follow) follow->SetRotationLeft(held);
     });
-    RotateControl("RotateRightButton", hud, "\uE41A", {192, 36})->onHeld.AddListener([follow](bool held) {
+    HoldControl* rotateRight = RotateControl("RotateRightButton", hud, "\uE41A", {192, 36});
+    rotateRight->onHeld.AddListener([follow](bool held) {
         if (follow) follow->SetRotationRight(held);
     });
+
+    // The player's hand and shot button size, laid over the layout above.
+    auto* hands = root->AddComponent<HandLayout>();
+    hands->shotButton = face.shotButton->GetComponent<engine::RectTransform>();
+    hands->strengthSlider = face.strengthSlider->gameObject().GetComponent<engine::RectTransform>();
+    hands->rotateLeft = rotateLeft->gameObject().GetComponent<engine::RectTransform>();
+    hands->rotateRight = rotateRight->gameObject().GetComponent<engine::RectTransform>();
+    hands->mirrored.emplace_back(area->GetComponent<engine::RectTransform>());
+    if (Object* counters = hudInfo ? hudInfo->parent() : nullptr)
+        hands->mirrored.emplace_back(counters->GetComponent<engine::RectTransform>());
+    hands->mirrored.emplace_back(face.pauseButton->gameObject().GetComponent<engine::RectTransform>());
+    hands->mirrored.emplace_back(face.overviewButton->gameObject().GetComponent<engine::RectTransform>());
 
     Object* controller = Object::Create("GameManager");
     auto* game = controller->AddComponent<GameManager>();
