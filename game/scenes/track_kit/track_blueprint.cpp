@@ -110,22 +110,26 @@ struct Builder {
 
 void Builder::FloorTileGrid(int row, int col, int nu, int nv, TriMeshWelder& weld) {
     const Color c = TileColor(row, col);
-    const auto base = static_cast<std::uint32_t>(bp.floor.positions.size());
-    for (int j = 0; j <= nv; ++j) {
-        for (int i = 0; i <= nu; ++i) {
-            const float u = static_cast<float>(i) / static_cast<float>(nu), v = static_cast<float>(j) / static_cast<float>(nv);
-            bp.floor.AddVertex(FloorPoint(row, col, u, v), FloorNormal(row, col, u, v), c);
-        }
-    }
-    auto at = [&](int i, int j) { return base + static_cast<std::uint32_t>(j * (nu + 1) + i); };
+    // A slope is striped across its fall line, a light band and a darker one in turn, so it
+    // reads as a ramp (and which way it runs) even where the light hits it flat. Each strip
+    // has vertices of its own for that; the collider is welded all the same.
+    const bool striped = t.At(row, col).kind == TileKind::Slope;
     for (int j = 0; j < nv; ++j) {
         for (int i = 0; i < nu; ++i) {
+            const int band = nu > 1 ? i : j;
+            const Color shade = striped ? Scale(c, band % 2 == 0 ? 1.045f : 0.955f) : c;
+            const float u0 = static_cast<float>(i) / static_cast<float>(nu), u1 = static_cast<float>(i + 1) / static_cast<float>(nu);
+            const float v0 = static_cast<float>(j) / static_cast<float>(nv), v1 = static_cast<float>(j + 1) / static_cast<float>(nv);
+            const auto base = static_cast<std::uint32_t>(bp.floor.positions.size());
             // (u, v) runs east and north; (u0,v0) (u0,v1) (u1,v1) faces up.
-            const std::uint32_t a = at(i, j), b = at(i, j + 1), cc = at(i + 1, j + 1), d = at(i + 1, j);
-            bp.floor.AddTriangle(a, b, cc);
-            bp.floor.AddTriangle(a, cc, d);
-            weld.AddTriangle(bp.floor.positions[a], bp.floor.positions[b], bp.floor.positions[cc]);
-            weld.AddTriangle(bp.floor.positions[a], bp.floor.positions[cc], bp.floor.positions[d]);
+            const float us[4] = {u0, u0, u1, u1}, vs[4] = {v0, v1, v1, v0};
+            for (int q = 0; q < 4; ++q)
+                bp.floor.AddVertex(FloorPoint(row, col, us[q], vs[q]), FloorNormal(row, col, us[q], vs[q]), shade);
+            bp.floor.AddTriangle(base, base + 1, base + 2);
+            bp.floor.AddTriangle(base, base + 2, base + 3);
+            const auto& p = bp.floor.positions;
+            weld.AddTriangle(p[base], p[base + 1], p[base + 2]);
+            weld.AddTriangle(p[base], p[base + 2], p[base + 3]);
         }
     }
 }
