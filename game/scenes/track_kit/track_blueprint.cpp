@@ -581,7 +581,16 @@ void Builder::Windmill(const ObstacleDef& o, MovingObstacle& m, float floorY) {
     block({-(tunnelHalf + sideHalf), bodyH / 2, 0}, {sideHalf, bodyH / 2, d}, wall);
     block({tunnelHalf + sideHalf, bodyH / 2, 0}, {sideHalf, bodyH / 2, d}, wall);
     block({0, (bodyH + tunnelH) / 2, 0}, {tunnelHalf, (bodyH - tunnelH) / 2, d}, wall);
-    {
+    if (!park) {
+        // On a roof the same body is an exhaust-fan housing: a flat lid with a vent stack
+        // and louvres down its sides, in place of the mill's roof.
+        prim::Box(mill, {0, bodyH + 0.02f, 0}, {w + 0.03f, 0.02f, d + 0.03f}, Color::Hex(0x6E747E), Color::Hex(0xB4B9C0));
+        prim::Cylinder(mill, {0.5f * w, bodyH + 0.04f, 0}, 0.07f, 0.06f, 0.16f, 10, Color::Hex(0x8A9099), Color::Hex(0x3A3E45));
+        for (int side = -1; side <= 1; side += 2)
+            for (int l = 0; l < 4; ++l)
+                prim::Box(mill, {static_cast<float>(side) * (w - 0.5f * (w - tunnelHalf)), bodyH * (0.3f + 0.15f * static_cast<float>(l)), d + 0.004f},
+                          {0.5f * (w - tunnelHalf) - 0.03f, 0.012f, 0.006f}, Color::Hex(0x5F646D));
+    } else {
         // A four-sided cone turned square to the body, then stretched to its depth.
         MeshData cone, square;
         prim::Cylinder(cone, {0, 0, 0}, 1.0f, 0.0f, 0.42f * ts, 4, roof, roof, true);
@@ -609,10 +618,20 @@ void Builder::Windmill(const ObstacleDef& o, MovingObstacle& m, float floorY) {
         const Vec3 c = q * Vec3(0, 0, len / 2 + 0.03f);
         const Vec3 h = q * Vec3(0.012f, 0.015f, len / 2);
         const Vec3 hAbs(std::fabs(h.x), std::fabs(h.y), std::fabs(h.z));
-        prim::Box(m.mesh, c, hAbs, i % 2 == 0 ? Color::Hex(0x8A5A30) : Color::Hex(0x7A4E2A));
-        const Vec3 sail = q * Vec3(0.05f, 0.008f, len * 0.38f);
-        prim::Box(m.mesh, q * Vec3(0.06f, 0, len * 0.58f + 0.03f),
-                  {std::fabs(sail.x), std::fabs(sail.y), std::fabs(sail.z)}, Color::Hex(0xFFFFFF));
+        if (park) {
+            prim::Box(m.mesh, c, hAbs, i % 2 == 0 ? Color::Hex(0x8A5A30) : Color::Hex(0x7A4E2A));
+            const Vec3 sail = q * Vec3(0.05f, 0.008f, len * 0.38f);
+            prim::Box(m.mesh, q * Vec3(0.06f, 0, len * 0.58f + 0.03f),
+                      {std::fabs(sail.x), std::fabs(sail.y), std::fabs(sail.z)}, Color::Hex(0xFFFFFF));
+        } else {
+            // Broad fan blades, warning-striped at their tips.
+            const Vec3 blade = q * Vec3(0.05f, 0.01f, len * 0.42f);
+            const Vec3 tip = q * Vec3(0.05f, 0.011f, len * 0.08f);
+            prim::Box(m.mesh, q * Vec3(0.035f, 0, len * 0.45f + 0.03f), {std::fabs(blade.x), std::fabs(blade.y), std::fabs(blade.z)},
+                      Color::Hex(0x9AA0A8));
+            prim::Box(m.mesh, q * Vec3(0.035f, 0, len * 0.92f + 0.03f), {std::fabs(tip.x), std::fabs(tip.y), std::fabs(tip.z)},
+                      i % 2 == 0 ? Color::Hex(0xFFD27A) : Color::Hex(0x2B2D33));
+        }
         // Spar and sail are both solid: what the player sees blocking the tunnel does.
         m.colliders.push_back({ShapeKind::Box, q * Vec3(0.035f, 0, len / 2 + 0.03f), q, {0.05f, 0.02f, len / 2}});
     }
