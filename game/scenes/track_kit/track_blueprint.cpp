@@ -84,7 +84,8 @@ struct Builder {
         return FloorHeight(t, k, r, c, u, v);
     }
     Color TileColor(int row, int col) const {
-        if (t.At(row, col).kind == TileKind::Bridge) return Scale(pal.border, (row + col) % 2 == 0 ? 1.08f : 1.0f);
+        // Bridges are wooden planks on either course, so they read as a way across.
+        if (t.At(row, col).kind == TileKind::Bridge) return (row + col) % 2 == 0 ? Color::Hex(0xC29464) : Color::Hex(0xB58757);
         return (row + col) % 2 == 0 ? pal.fairwayA : pal.fairwayB;
     }
 
