@@ -19,6 +19,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/quality_settings.h"
+#include "engine/render/render_system.h"
 #include "engine/storage/preferences.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -158,6 +159,7 @@ void GameManager::OnDestroy() {
     Goal::OnGoal.Remove(onGoal);
     Goal::OnGoalLeft.Remove(onGoalLeft);
     SettingsManager::OnQualityChanged.Remove(onQualityChanged);
+    if (auto* renderer = engine::RenderSystem::Current()) renderer->SetShadowFocus({});
     if (_instance.Get() == this) {
         engine::StateReport::Remove(stateReportId);
         stateReportId = 0;
@@ -365,10 +367,16 @@ void GameManager::LoadGame() {
     // A record that does not fit this course (a track past the end, more finished tracks
     // than the course has) would index past the tracks and the records: start afresh.
     const int count = static_cast<int>(tracks.size());
+    // The old file goes aside and the fresh start is written at once, or the next start
+    // would load the unfitting history again.
     if (record.currentTrackId < 0 || record.currentTrackId >= count || record.trackHits.Count() > count) {
+        const std::filesystem::path aside = file.MoveAside();
         Log::Warning("Saved game " + std::string(saveLocation[static_cast<std::size_t>(level)]) +
-                     " does not fit this course; starting it afresh");
+                     " does not fit this course; " +
+                     (aside.empty() ? std::string("could not move it aside") : "moved aside to " + aside.string()) +
+                     "; starting it afresh");
         record = GameStateData();
+        file.Save(record);
     }
 
     currentTrackId = record.currentTrackId;
@@ -410,6 +418,9 @@ void GameManager::LoadGame() {
 // [SECTION] pause, overview and scoreboard requests
 
 void GameManager::Update() {
+    // The sun's shadow map covers the track in play, so its texels land where the player looks.
+    if (auto* renderer = engine::RenderSystem::Current())
+        if (Track* track = CurrentTrack()) renderer->SetShadowFocus(track->PlayBounds());
     using engine::Input;
     using engine::Key;
     if (Input::GetKeyDown(Key::Escape)) Pause(true);
