@@ -22,6 +22,7 @@
 #include "game/ball/gesture_area.h"
 #include "game/ball/hit_button.h"
 #include "game/camera/follow.h"
+#include "game/course/ball_rescue.h"
 #include "game/course/game_manager.h"
 #include "game/practice/practice_controls.h"
 #include "game/practice/practice_session.h"
@@ -31,6 +32,7 @@
 #include "game/replay/replay_player.h"
 #include "game/replay/shot_recorder.h"
 #include "game/scenes/course_interface.h"
+#include "game/scenes/rescue_notice_view.h"
 #include "game/scenes/save_notice_view.h"
 #include "game/menu/main_menu_controller.h"
 #include "game/scenes/course_world.h"
@@ -148,6 +150,7 @@ engine::BuildSteps BuildCourse(int level) {
     }
     WireCourseInterface(face, *game, hitButton);
     BuildSaveNotice();
+    controller->AddComponent<BallRescue>()->notice = BuildRescueNotice();
 
     // A practice round asked for by the menu's track picker.
     const std::optional<int> practiceTrack = PracticeSession::Instance().Requested(level);
