@@ -17,6 +17,7 @@
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_builder.h"
 #include "engine/storage/content_folder.h"
+#include "game/replay/ghost_trace.h"
 #include "game/scenes/comfort_page.h"
 #include "game/ui/comfort_menu.h"
 #include "game/ui/pause.h"
@@ -27,6 +28,7 @@ namespace {
 using namespace engine;
 
 // Glyphs of the icon font (Material Icons).
+constexpr const char* kIconTrace = "\uE8F4";  // an eye: the ghost's trace
 constexpr const char* kIconPause = "\uE034";
 constexpr const char* kIconPlay = "\uE037";
 constexpr const char* kIconReplay = "\uE042";
@@ -157,7 +159,7 @@ Pause* BuildPauseMenu() {
     // [SECTION] main page
     Canvas* main = Page("Main", root);
     main->gameObject().AddComponent<Animator>()->SetInOut(AnimClip::PopIn(0.92f), AnimClip::PopOut(0.92f));
-    Object* panel = &Card(&main->gameObject(), {1600, 880})->gameObject();
+    Object* panel = &Card(&main->gameObject(), {1600, 980})->gameObject();
     Label* title = Text("Title", panel, Icon(kIconPause, "Paused"), {0, -34}, {800, 110}, 64, {0.5f, 1},
                         TextAlignment::Center);
     title->bold = true;
@@ -174,6 +176,24 @@ Pause* BuildPauseMenu() {
     level->bold = true;
     Button* more = SecondaryButton("Increase", quality, kIconRight, {kControlX - kRowX + 430, -8}, {88, 88});
     for (Button* b : {less, more}) b->gameObject().GetComponentInChildren<Label>()->fontSize = 52;
+
+    // The best round's path, drawn faintly while aiming: off until the player wants it.
+    Object* ghostRow = Row("Ghost", panel, Icon(kIconTrace, "Ghost"), -810);
+    auto* ghostGroup = ghostRow->AddComponent<ToggleGroup>();
+    Toggle* ghostOff = ui::CreateToggle("Off", ghostRow, "Off", {kControlX - kRowX, -8}, {250, 88}, {0, 1});
+    Toggle* ghostOn = ui::CreateToggle("On", ghostRow, "Trace", {kControlX - kRowX + 268, -8}, {250, 88}, {0, 1});
+    for (Toggle* t : {ghostOff, ghostOn}) {
+        t->SetGroup(ghostGroup);
+        t->gameObject().GetComponentInChildren<Label>()->fontSize = 34;
+    }
+    ghostOn->SetIsOnWithoutNotify(GhostTrace::Enabled());
+    ghostOff->SetIsOnWithoutNotify(!GhostTrace::Enabled());
+    ghostOn->onValueChanged.AddListener([](bool on) {
+        if (on) GhostTrace::SetEnabled(true);
+    });
+    ghostOff->onValueChanged.AddListener([](bool on) {
+        if (on) GhostTrace::SetEnabled(false);
+    });
 
     ui::CreatePanel("Divider", panel, {968, -170}, {4, 624}, ui::kTrackColor, 2, {0, 1});
 
@@ -198,7 +218,7 @@ Pause* BuildPauseMenu() {
     Object* dialog = &Card(&confirmation->gameObject(), {900, 460})->gameObject();
     Label* question = Text("Title", dialog, "", {0, -56}, {800, 100}, 58, {0.5f, 1}, TextAlignment::Center);
     question->bold = true;
-    Label* note = Text("Note", dialog, "Are you sure?", {0, -160}, {800, 70}, 36, {0.5f, 1}, TextAlignment::Center);
+    Label* note = Text("Note", dialog, "", {0, -150}, {820, 110}, 34, {0.5f, 1}, TextAlignment::Center);
     note->SetColor(kMutedText);
     Button* cancel = SecondaryButton("Cancel", dialog, "Cancel", {-200, 64}, {360, 112}, {0.5f, 0});
     Button* accept = PrimaryButton("Accept", dialog, "Accept", {200, 64}, {360, 112}, {0.5f, 0});
@@ -234,6 +254,7 @@ Pause* BuildPauseMenu() {
     pause->mainCanvas = main;
     pause->confirmationCanvas = confirmation;
     pause->confirmationTitle = question;
+    pause->confirmationNote = note;
     pause->cancelButton = cancel;
     pause->acceptButton = accept;
     pause->creditsCanvas = creditsPage;
@@ -265,7 +286,7 @@ Pause* BuildPauseMenu() {
     tilt.normal->onValueChanged.AddListener(axis(&Pause::SetYAxisInverted, false));
     restart->onClick.AddListener(bind(&Pause::ShowRespawnConfirmation));
     quit->onClick.AddListener(bind(&Pause::ShowMainMenuConfirmation));
-    skip->onClick.AddListener(bind(&Pause::SkipTrack));
+    skip->onClick.AddListener(bind(&Pause::ShowSkipConfirmation));
     credits->onClick.AddListener(bind(&Pause::ShowCredits));
     back->onClick.AddListener(bind(&Pause::HideCredits));
     const Ref<ComfortMenu> comfortRef(comfortMenu);
