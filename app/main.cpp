@@ -7,6 +7,7 @@
 #include "app/options.h"
 #include "app/state_dump.h"
 #include "app/systems.h"
+#include "app/web_page.h"
 #include "app/window.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -18,71 +19,131 @@
 #include "engine/storage/data_folder.h"
 #include "game/scenes/build_list.h"
 
-int main(int argc, char** argv) {
-    int exitCode = 0;
-    const auto parsed = app::ParseOptions(argc, argv, exitCode);
-    if (!parsed) return exitCode;
-    const app::Options& options = *parsed;
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/emscripten.h>
+#endif
 
+namespace {
+
+// Everything one run of the game owns. It lives on the heap: in the browser main() returns
+// to the page right after starting, and the frames run later from the page's callback.
+struct Session {
+    app::Options options;
     app::LogRecorder log;
+    std::unique_ptr<engine::ScriptPlayer> script;
+    // The window (and its GL context) outlives the engine, whose renderer frees GL objects.
+    std::unique_ptr<app::Window> window;
+    std::unique_ptr<engine::Engine> engine;
+    engine::RenderSystem* renderer = nullptr;
+    std::unique_ptr<app::FrameLoop> loop;
+    std::unique_ptr<app::WebPage> page;
+    int frameTimesSection = 0;
+
+    ~Session() {
+        loop.reset();
+        page.reset();
+        engine.reset();
+    }
+};
+
+// Builds the session up to its first scene; on failure returns null with the exit code set.
+std::unique_ptr<Session> Start(const app::Options& options, int& exitCode) {
+    auto s = std::make_unique<Session>();
+    s->options = options;
     if (!options.dataDir.empty()) engine::DataFolder::SetOverride(options.dataDir);
 
     // A broken script stops the program before anything opens.
-    std::unique_ptr<engine::ScriptPlayer> script;
     if (!options.script.empty()) {
         const auto loaded = engine::LoadInputScript(options.script);
         if (!loaded.ok) {
             std::fprintf(stderr, "minigolf: %s:%d: %s\n", options.script.c_str(), loaded.line, loaded.error.c_str());
-            return 2;
+            exitCode = 2;
+            return nullptr;
         }
-        script = std::make_unique<engine::ScriptPlayer>(loaded.steps);
+        s->script = std::make_unique<engine::ScriptPlayer>(loaded.steps);
     }
 
-    // The window (and its GL context) outlives the engine, whose renderer frees GL objects.
-    std::unique_ptr<app::Window> window;
     if (!options.headless) {
         std::string error;
         app::WindowOptions windowOptions;
         windowOptions.fullscreen = options.fullscreen;
-        window = app::Window::Open(windowOptions, error);
-        if (!window) {
+        app::WebPage::AdjustWindow(windowOptions);
+        s->window = app::Window::Open(windowOptions, error);
+        if (!s->window) {
             std::fprintf(stderr, "minigolf: %s (use --headless to run without a display)\n", error.c_str());
-            return 1;
+            exitCode = 1;
+            return nullptr;
         }
     }
 
-    engine::Engine engine;
+    s->engine = std::make_unique<engine::Engine>();
+    engine::Engine& engine = *s->engine;
     auto& input = engine.AddSystem<engine::InputSystem>();
-    if (window) window->Attach(input, engine);
-    if (script) script->Install(input);
+    if (s->window) s->window->Attach(input, engine);
+    if (s->script) s->script->Install(input);
 
     std::unique_ptr<engine::RenderDevice> device;
-    if (window) {
-        app::Window* w = window.get();
+    if (s->window) {
+        app::Window* w = s->window.get();
         auto gl = std::make_unique<engine::gl::GlDevice>(engine::gl::GlDeviceOptions{w->es(), [w] { w->Present(); }});
         if (!gl->ok()) {
             std::fprintf(stderr, "minigolf: the renderer could not start (see the log)\n");
-            return 1;
+            exitCode = 1;
+            return nullptr;
         }
         device = std::move(gl);
     }
-    auto& renderer = engine.AddSystem<engine::RenderSystem>(std::move(device));
+    s->renderer = &engine.AddSystem<engine::RenderSystem>(std::move(device));
 
     app::InstallSystems(engine, options);
+    s->page = app::WebPage::Attach(engine);
 
     // The first scene of the build list, or the course the command line asks for.
     engine::SceneManager::SetBuildList(scenes::BuildList());
     engine.LoadSceneNow(options.course >= 0 ? scenes::CourseBuildIndex(options.course) : 0);
 
-    app::FrameLoop loop(engine, options);
-    const int frameTimesSection =
-        engine::StateReport::Add("frameTimes", [&loop] { return loop.frameTimes().Summary(); });
-    loop.Run();
+    s->loop = std::make_unique<app::FrameLoop>(engine, s->options);
+    app::FrameLoop* loop = s->loop.get();
+    s->frameTimesSection = engine::StateReport::Add("frameTimes", [loop] { return loop->frameTimes().Summary(); });
+    return s;
+}
 
+// After the last frame: the picture and the summary the command line asked for.
+int Finish(Session& s) {
     bool ok = true;
-    if (!options.screenshot.empty()) ok = renderer.SaveScreenshot(options.screenshot) && ok;
-    if (script && script->failed()) ok = false;
-    if (!options.dumpState.empty()) ok = app::WriteStateDump(options.dumpState, engine, log) && ok;
-    engine::StateReport::Remove(frameTimesSection);
+    if (!s.options.screenshot.empty()) ok = s.renderer->SaveScreenshot(s.options.screenshot) && ok;
+    if (s.script && s.script->failed()) ok = false;
+    if (!s.options.dumpState.empty()) ok = app::WriteStateDump(s.options.dumpState, *s.engine, s.log) && ok;
+    engine::StateReport::Remove(s.frameTimesSection);
     return ok ? 0 : 1;
+}
+
+#if defined(__EMSCRIPTEN__)
+void BrowserFrame(void* user) {
+    auto* s = static_cast<Session*>(user);
+    if (s->loop->Step()) return;
+    emscripten_cancel_main_loop();
+    Finish(*s);
+    app::WebPage::ShowEnded();
+    delete s;
+}
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int exitCode = 0;
+    const auto parsed = app::ParseOptions(argc, argv, exitCode);
+    if (!parsed) return exitCode;
+    std::unique_ptr<Session> session = Start(*parsed, exitCode);
+    if (!session) return exitCode;
+#if defined(__EMSCRIPTEN__)
+    // The page calls the frame at every display refresh; main returns to it at once (no
+    // simulated infinite loop, so no stack is unwound under the session).
+    emscripten_set_main_loop_arg(&BrowserFrame, session.release(), 0, false);
+    return 0;
+#else
+    session->loop->Run();
+    return Finish(*session);
+#endif
 }

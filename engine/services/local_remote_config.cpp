@@ -128,7 +128,7 @@ void LocalRemoteConfig::FetchConfigs(const ConfigAttributes& userAttributes, con
         requestFrame_ = Time::frameCount;
         return;
     }
-    if (worker_.joinable()) {
+    if (fetching()) {
         queued_ = {userAttributes, appAttributes};
         return;
     }
@@ -144,6 +144,24 @@ void LocalRemoteConfig::StartFetch(const ConfigAttributes& user, const ConfigAtt
     options.connectTimeoutMs = config_.connectTimeoutMs;
     options.timeoutMs = config_.timeoutMs;
     options.cancel = &cancel_;
+#if defined(__EMSCRIPTEN__)
+    inFlight_ = true;
+    if (http) {
+        request_ = HttpGetAsync(target, options, [this](HttpGetResult r) {
+            outcome_ = Outcome{r.ok, std::move(r.body), std::move(r.error)};
+        });
+        return;
+    }
+    Outcome outcome;
+    if (target.find("://") != std::string::npos)
+        outcome.error = "only http, https and file paths are fetched";
+    else if (auto text = ReadFileText(target))
+        outcome = {true, std::move(*text), {}};
+    else
+        outcome.error = "cannot read the file";
+    outcome_ = std::move(outcome);
+}
+#else
     worker_ = std::thread([this, http, target, options] {
         Outcome outcome;
         if (http) {
@@ -160,6 +178,7 @@ void LocalRemoteConfig::StartFetch(const ConfigAttributes& user, const ConfigAtt
         outcome_ = std::move(outcome);
     });
 }
+#endif
 
 void LocalRemoteConfig::PollInput() {
     if (localAnswers_ > 0 && Time::frameCount > requestFrame_) {
@@ -174,7 +193,9 @@ void LocalRemoteConfig::PollInput() {
         if (outcome_ && Time::frameCount > requestFrame_) outcome.swap(outcome_);
     }
     if (!outcome) return;
-    worker_.join();
+    if (worker_.joinable()) worker_.join();
+    inFlight_ = false;
+    request_.reset();
     Deliver(*outcome);
     if (queued_ && !cancel_) {
         auto [user, app] = std::move(*queued_);

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -46,7 +47,7 @@ public:
     RemoteSettings& settings() override { return settings_; }
     /// Where the values in effect came from.
     ConfigOrigin origin() const { return origin_; }
-    bool fetching() const { return worker_.joinable(); }
+    bool fetching() const { return worker_.joinable() || inFlight_; }
 
     void PollInput() override;
 
@@ -68,6 +69,9 @@ private:
     RemoteSettings settings_;
 
     std::thread worker_;
+    // The browser build has no threads: its fetch calls back on the main thread instead.
+    bool inFlight_ = false;
+    std::shared_ptr<class HttpRequest> request_;
     std::atomic<bool> cancel_{false};
     std::mutex mutex_;
     std::optional<Outcome> outcome_;  // guarded by mutex_; set by the worker

@@ -6,8 +6,13 @@
 #include <cstddef>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
+#if defined(__EMSCRIPTEN__)
+#include <GLES3/gl3.h>  // WebGL 2, which is OpenGL ES 3.0: no loader needed
+#else
 #include <epoxy/gl.h>
+#endif
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -98,6 +103,9 @@ struct PassView {
     Mat4 viewProj{1.0f};
     Vec3 eye{0, 0, 0};
     bool mirrored = false;  // winding seen flipped (cube faces are drawn without the z flip)
+    // The cube map this pass draws into. It must not be bound for sampling meanwhile:
+    // WebGL refuses such a draw as a feedback loop (desktop GL leaves the result undefined).
+    GLuint target = 0;
 };
 
 }  // namespace
@@ -345,11 +353,11 @@ GLuint GlDevice::Impl::TextureFor(const Texture& t) {
     glBindTexture(GL_TEXTURE_2D, g.tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (t.format() == TextureFormat::Alpha8) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t.width(), t.height(), 0, GL_RED, GL_UNSIGNED_BYTE, t.pixels().data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+        // White with the coverage as alpha. Uploaded as RGBA rather than one red channel with
+        // a swizzle: WebGL 2 has no texture swizzle.
+        std::vector<std::uint8_t> rgba(t.pixels().size() * 4, 255);
+        for (std::size_t i = 0; i < t.pixels().size(); ++i) rgba[i * 4 + 3] = t.pixels()[i];
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     } else {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels().data());
     }
@@ -502,7 +510,7 @@ void GlDevice::Impl::DrawItem(const FrameData& f, const engine::DrawItem& item, 
     GLuint cube = dummyCube;
     if (item.probe) {
         auto it = probes.find(item.probe->id());
-        if (it != probes.end() && item.probe->renderCount() > 0) {
+        if (it != probes.end() && item.probe->renderCount() > 0 && it->second.cube != view.target) {
             cube = it->second.cube;
             it->second.lastUsed = frameNo;
         }
@@ -669,7 +677,7 @@ void GlDevice::RenderProbe(const ReflectionProbe& probe, Vec3 position, const Fr
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         const Mat4 view = glm::lookAt(position, position + kDirections[static_cast<std::size_t>(i)],
                                       kUps[static_cast<std::size_t>(i)]);
-        d.DrawScene(f, {proj * view, position, true}, false);
+        d.DrawScene(f, {proj * view, position, true, p.cube}, false);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

@@ -1,0 +1,28 @@
+#pragma once
+// The game's life inside a browser page: the page's size becomes the window's, a hidden
+// page sends the game to the background (sound stops, the round pauses, saves reach
+// IndexedDB) and a shown one brings it back, and a lost WebGL context is reported. Outside
+// the browser build every operation does nothing.
+
+#include <memory>
+
+#include "app/window.h"
+#include "engine/core/engine.h"
+
+namespace app {
+
+class WebPage {
+public:
+    /// Sizes the window to the page (CSS pixels; the drawable follows the pixel ratio).
+    static void AdjustWindow(WindowOptions& options);
+    /// Starts following the page's visibility. Null outside the browser.
+    static std::unique_ptr<WebPage> Attach(engine::Engine& engine);
+    /// Tells the page the game has ended (it quit), so it can say so instead of freezing.
+    static void ShowEnded();
+    ~WebPage();
+
+private:
+    WebPage() = default;
+};
+
+}  // namespace app
