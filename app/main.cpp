@@ -96,7 +96,7 @@ std::unique_ptr<Session> Start(const app::Options& options, int& exitCode) {
     s->renderer = &engine.AddSystem<engine::RenderSystem>(std::move(device));
 
     app::InstallSystems(engine, options);
-    s->page = app::WebPage::Attach(engine);
+    s->page = app::WebPage::Attach(engine, s->log);
 
     // The first scene of the build list, or the course the command line asks for.
     engine::SceneManager::SetBuildList(scenes::BuildList());

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "app/state_dump.h"
 #include "app/window.h"
 #include "engine/core/engine.h"
 
@@ -15,8 +16,10 @@ class WebPage {
 public:
     /// Sizes the window to the page (CSS pixels; the drawable follows the pixel ratio).
     static void AdjustWindow(WindowOptions& options);
-    /// Starts following the page's visibility. Null outside the browser.
-    static std::unique_ptr<WebPage> Attach(engine::Engine& engine);
+    /// Starts following the page's visibility, and lets the page's script read the game's
+    /// summary (the --dump-state document) and find interface elements on the canvas, as
+    /// the browser test does. Null outside the browser.
+    static std::unique_ptr<WebPage> Attach(engine::Engine& engine, const LogRecorder& log);
     /// Tells the page the game has ended (it quit), so it can say so instead of freezing.
     static void ShowEnded();
     ~WebPage();
