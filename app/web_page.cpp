@@ -5,6 +5,7 @@
 #include "engine/core/lifecycle.h"
 #include "engine/core/log.h"
 #include "engine/input/input_script.h"
+#include "engine/render/quality_settings.h"
 #include "engine/render/screen.h"
 #include "engine/storage/durable_storage.h"
 
@@ -17,6 +18,8 @@ namespace app {
 
 #if defined(__EMSCRIPTEN__)
 namespace {
+
+constexpr int kPhoneQualityLevel = 1;  // "Medium"
 
 const engine::Engine* gEngine = nullptr;
 const LogRecorder* gLog = nullptr;
@@ -57,6 +60,10 @@ void WebPage::AdjustWindow(WindowOptions& options) {
 std::unique_ptr<WebPage> WebPage::Attach(engine::Engine& engine, const LogRecorder& log) {
     gEngine = &engine;
     gLog = &log;
+    // A phone's browser holds 60 frames a second at "Medium" (hard shadows, 2x MSAA, probes
+    // drawn once). This is only the starting point: a level the player chose is stored and
+    // wins when the settings load.
+    engine::QualitySettings::SetQualityLevel(kPhoneQualityLevel);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, &OnVisibility);
     return std::unique_ptr<WebPage>(new WebPage());
 }
@@ -66,8 +73,8 @@ void WebPage::ShowEnded() {
     EM_ASM({ if (Module["onGameEnded"]) Module["onGameEnded"](); });
 }
 
+// The visibility handler stays (removing it would remove SDL's as well); it only reports.
 WebPage::~WebPage() {
-    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
     gEngine = nullptr;
     gLog = nullptr;
 }
