@@ -2,7 +2,8 @@
 // sideways (844 x 390 CSS pixels at 3 device pixels each): the data notice is closed, the
 // rooftops are chosen by a swipe on the carousel, a new game starts, the camera is dragged,
 // a putt goes through the shot button, the page is reloaded, and the menu offers to
-// continue, which resumes the course where it was.
+// continue, which resumes the course where it was. Then, offline, it starts again from the
+// service worker's cache.
 //
 //   node e2e.js SITE_DIR [PICTURE_DIR]
 //
@@ -207,6 +208,14 @@ async function play(browser, address) {
   const moved = rest && back ? Math.hypot(rest[0] - back[0], rest[1] - back[1], rest[2] - back[2]) : Infinity;
   check(moved < 0.05, `the ball is where it stopped (${moved.toFixed(3)} m away)`);
   await picture("web-phone-resumed.png");
+
+  // Once loaded, the service worker starts the game without a network.
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.setOfflineMode(true);
+  await page.reload();
+  await page.waitForFunction("window.minigolfReady !== undefined", { timeout: 60000 }).catch(() => {});
+  s = await waitFor("the game starts offline from the service worker's cache", (x) => x.scenes && x.scenes.includes("TicketMainMenu"), 60);
+  await page.setOfflineMode(false);
   check(errors.length === 0, "no errors on the page" + (errors.length ? ": " + errors.slice(0, 3).join(" | ") : ""));
 }
 
