@@ -5,18 +5,22 @@
 
 #include "app/frame_loop.h"
 #include "app/options.h"
+#include "app/sdl_haptics.h"
 #include "app/state_dump.h"
 #include "app/systems.h"
 #include "app/web_page.h"
 #include "app/window.h"
+#include "app/window_memory.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/state_report.h"
 #include "engine/input/input.h"
 #include "engine/input/input_script.h"
 #include "engine/render/gl/gl_device.h"
+#include "engine/render/quality_settings.h"
 #include "engine/render/render_system.h"
 #include "engine/storage/data_folder.h"
+#include "game/persistence/settings_manager.h"
 #include "game/scenes/build_list.h"
 
 #if defined(__EMSCRIPTEN__)
@@ -33,11 +37,14 @@ struct Session {
     std::unique_ptr<engine::ScriptPlayer> script;
     // The window (and its GL context) outlives the engine, whose renderer frees GL objects.
     std::unique_ptr<app::Window> window;
+    // Vibration where the device has it; the engine's Haptics::Vibrate is silent without.
+    std::unique_ptr<app::SdlHaptics> haptics;
     std::unique_ptr<engine::Engine> engine;
     engine::RenderSystem* renderer = nullptr;
     std::unique_ptr<app::FrameLoop> loop;
     std::unique_ptr<app::WebPage> page;
     int frameTimesSection = 0;
+    int drawnSection = 0;
 
     ~Session() {
         loop.reset();
@@ -47,16 +54,24 @@ struct Session {
 };
 
 // Builds the session up to its first scene; on failure returns null with the exit code set.
-std::unique_ptr<Session> Start(const app::Options& options, int& exitCode) {
+std::unique_ptr<Session> Start(const app::Options& options, const char* argv0, int& exitCode) {
     auto s = std::make_unique<Session>();
     s->options = options;
     if (!options.dataDir.empty()) engine::DataFolder::SetOverride(options.dataDir);
+    if (!app::LocateContent(argv0)) {
+        std::fprintf(stderr, "minigolf: the game's content is missing (see the log)\n");
+        exitCode = 1;
+        return nullptr;
+    }
 
     // A broken script stops the program before anything opens.
     if (!options.script.empty()) {
         const auto loaded = engine::LoadInputScript(options.script);
         if (!loaded.ok) {
-            std::fprintf(stderr, "minigolf: %s:%d: %s\n", options.script.c_str(), loaded.line, loaded.error.c_str());
+            if (loaded.line > 0)
+                std::fprintf(stderr, "minigolf: %s:%d: %s\n", options.script.c_str(), loaded.line, loaded.error.c_str());
+            else
+                std::fprintf(stderr, "minigolf: %s: %s\n", options.script.c_str(), loaded.error.c_str());
             exitCode = 2;
             return nullptr;
         }
@@ -67,6 +82,7 @@ std::unique_ptr<Session> Start(const app::Options& options, int& exitCode) {
         std::string error;
         app::WindowOptions windowOptions;
         windowOptions.fullscreen = options.fullscreen;
+        windowOptions = app::RememberedWindow(windowOptions);
         app::WebPage::AdjustWindow(windowOptions);
         s->window = app::Window::Open(windowOptions, error);
         if (!s->window) {
@@ -74,6 +90,7 @@ std::unique_ptr<Session> Start(const app::Options& options, int& exitCode) {
             exitCode = 1;
             return nullptr;
         }
+        s->haptics = std::make_unique<app::SdlHaptics>();
     }
 
     s->engine = std::make_unique<engine::Engine>();
@@ -83,6 +100,7 @@ std::unique_ptr<Session> Start(const app::Options& options, int& exitCode) {
     if (s->script) s->script->Install(input);
 
     std::unique_ptr<engine::RenderDevice> device;
+    int deviceLevel = engine::QualitySettings::GetQualityLevel();
     if (s->window) {
         app::Window* w = s->window.get();
         auto gl = std::make_unique<engine::gl::GlDevice>(engine::gl::GlDeviceOptions{w->es(), [w] { w->Present(); }});
@@ -91,12 +109,16 @@ std::unique_ptr<Session> Start(const app::Options& options, int& exitCode) {
             exitCode = 1;
             return nullptr;
         }
+        deviceLevel = engine::QualitySettings::LevelForDevice(gl->software(), gl->weak());
         device = std::move(gl);
     }
     s->renderer = &engine.AddSystem<engine::RenderSystem>(std::move(device));
 
     app::InstallSystems(engine, options);
     s->page = app::WebPage::Attach(engine, s->log);
+    // Until the player picks a level in the pause menu (which is stored and then wins),
+    // the device decides: a software renderer or a weak GPU starts lower.
+    SettingsManager::ApplyStoredQuality(app::WebPage::StartingQuality(deviceLevel));
 
     // The first scene of the build list, or the course the command line asks for.
     engine::SceneManager::SetBuildList(scenes::BuildList());
@@ -104,17 +126,25 @@ std::unique_ptr<Session> Start(const app::Options& options, int& exitCode) {
 
     s->loop = std::make_unique<app::FrameLoop>(engine, s->options);
     app::FrameLoop* loop = s->loop.get();
+    if (s->window) loop->SetIdleWait([w = s->window.get()](double seconds) { w->WaitForEvent(seconds); });
     s->frameTimesSection = engine::StateReport::Add("frameTimes", [loop] { return loop->frameTimes().Summary(); });
+    engine::RenderSystem* renderer = s->renderer;
+    s->drawnSection = engine::StateReport::Add("framesDrawn", [renderer] {
+        return nlohmann::json{{"scene", renderer->sceneFramesDrawn()}, {"overlayOnly", renderer->overlayOnlyFramesDrawn()}};
+    });
     return s;
 }
 
-// After the last frame: the picture and the summary the command line asked for.
+// After the last frame: the window's place, the picture and the summary the command line
+// asked for.
 int Finish(Session& s) {
     bool ok = true;
+    if (s.window) app::RememberWindow(s.window->OpenedGeometry(), s.window->Geometry());
     if (!s.options.screenshot.empty()) ok = s.renderer->SaveScreenshot(s.options.screenshot) && ok;
     if (s.script && s.script->failed()) ok = false;
     if (!s.options.dumpState.empty()) ok = app::WriteStateDump(s.options.dumpState, *s.engine, s.log) && ok;
     engine::StateReport::Remove(s.frameTimesSection);
+    engine::StateReport::Remove(s.drawnSection);
     return ok ? 0 : 1;
 }
 
@@ -135,7 +165,7 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     const auto parsed = app::ParseOptions(argc, argv, exitCode);
     if (!parsed) return exitCode;
-    std::unique_ptr<Session> session = Start(*parsed, exitCode);
+    std::unique_ptr<Session> session = Start(*parsed, argc > 0 ? argv[0] : nullptr, exitCode);
     if (!session) return exitCode;
 #if defined(__EMSCRIPTEN__)
     // The page calls the frame at every display refresh; main returns to it at once (no

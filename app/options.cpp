@@ -1,12 +1,14 @@
 #include "app/options.h"
 
 #include <CLI/CLI.hpp>
+#include <string>
 
 namespace app {
 
 std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     Options o;
     CLI::App cli{"minigolf - a mini-golf game for touch screens"};
+    cli.set_version_flag("--version", std::string("minigolf ") + MINIGOLF_VERSION);
     cli.add_flag("--headless", o.headless, "Run without a window or audio device");
     cli.add_flag("--fullscreen", o.fullscreen, "Open the window full screen");
     cli.add_option("--frames", o.frames, "Quit after N frames")->check(CLI::NonNegativeNumber);

@@ -1,16 +1,47 @@
 #include "app/systems.h"
 
+#include <system_error>
+
 #include "engine/audio/audio_system.h"
+#include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
 #include "engine/services/achievements_overlay.h"
 #include "engine/services/local_game_services.h"
 #include "engine/services/local_remote_config.h"
 #include "engine/storage/preferences.h"
 #include "engine/ui/ui_overlay.h"
+#include "engine/storage/content_folder.h"
 
 namespace app {
 
-std::filesystem::path ContentDir() { return MINIGOLF_CONTENT_DIR; }
+std::filesystem::path ContentDir() { return engine::ContentFolder::Path(); }
+
+namespace {
+
+// The folder of the running binary: /proc/self/exe where there is one (it follows symbolic
+// links, so a link to an installed binary still finds its prefix), else argv[0]'s folder.
+std::filesystem::path BinaryDir(const char* argv0) {
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec && !self.empty()) return self.parent_path();
+    if (!argv0 || !*argv0) return {};
+    return std::filesystem::absolute(argv0, ec).parent_path();
+}
+
+}  // namespace
+
+bool LocateContent(const char* argv0) {
+    const std::filesystem::path installed = engine::ContentFolder::Installed(BinaryDir(argv0));
+    const std::filesystem::path checkout = engine::ContentFolder::Checkout();
+    const auto found = engine::ContentFolder::FirstHolding({installed, checkout}, "courses/park.json");
+    if (!found) {
+        engine::Log::Error("Content: none at " + installed.string() + " or " + checkout.string());
+        return false;
+    }
+    engine::ContentFolder::Set(*found);
+    engine::Log::Info("Content: " + found->string());
+    return true;
+}
 
 void InstallSystems(engine::Engine& engine, const Options& options) {
     engine.AddSystem<engine::PhysicsWorld>();

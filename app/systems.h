@@ -8,8 +8,13 @@
 
 namespace app {
 
-/// Where the game's content/ folder is (the source tree's, for a desktop build).
+/// Where the game's content/ folder is (engine::ContentFolder's choice).
 std::filesystem::path ContentDir();
+
+/// Picks the content folder for a binary started as `argv0`: the install prefix's
+/// share/minigolf/content next to it, else the checkout's. False (with an error line) when
+/// neither holds the game's courses.
+bool LocateContent(const char* argv0);
 
 void InstallSystems(engine::Engine& engine, const Options& options);
 

@@ -1,11 +1,11 @@
 #include "app/web_page.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/lifecycle.h"
 #include "engine/core/log.h"
 #include "engine/input/input_script.h"
-#include "engine/render/quality_settings.h"
 #include "engine/render/screen.h"
 #include "engine/storage/durable_storage.h"
 
@@ -60,12 +60,14 @@ void WebPage::AdjustWindow(WindowOptions& options) {
 std::unique_ptr<WebPage> WebPage::Attach(engine::Engine& engine, const LogRecorder& log) {
     gEngine = &engine;
     gLog = &log;
-    // A phone's browser holds 60 frames a second at "Medium" (hard shadows, 2x MSAA, probes
-    // drawn once). This is only the starting point: a level the player chose is stored and
-    // wins when the settings load.
-    engine::QualitySettings::SetQualityLevel(kPhoneQualityLevel);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, &OnVisibility);
     return std::unique_ptr<WebPage>(new WebPage());
+}
+
+int WebPage::StartingQuality(int deviceLevel) {
+    // A phone's browser holds 60 frames a second at "Medium" (hard shadows, 2x MSAA, probes
+    // drawn once); a software renderer may be chosen lower still.
+    return std::min(deviceLevel, kPhoneQualityLevel);
 }
 
 void WebPage::ShowEnded() {
@@ -83,6 +85,7 @@ WebPage::~WebPage() {
 
 void WebPage::AdjustWindow(WindowOptions&) {}
 std::unique_ptr<WebPage> WebPage::Attach(engine::Engine&, const LogRecorder&) { return nullptr; }
+int WebPage::StartingQuality(int deviceLevel) { return deviceLevel; }
 void WebPage::ShowEnded() {}
 WebPage::~WebPage() = default;
 

@@ -20,6 +20,9 @@ public:
     /// summary (the --dump-state document) and find interface elements on the canvas, as
     /// the browser test does. Null outside the browser.
     static std::unique_ptr<WebPage> Attach(engine::Engine& engine, const LogRecorder& log);
+    /// The quality level to start at before the player has chosen one: in the browser a
+    /// level a phone holds at 60 frames a second; elsewhere the device's own.
+    static int StartingQuality(int deviceLevel);
     /// Tells the page the game has ended (it quit), so it can say so instead of freezing.
     static void ShowEnded();
     ~WebPage();

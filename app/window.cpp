@@ -1,8 +1,13 @@
 #include "app/window.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "engine/core/log.h"
+#include "engine/render/render_system.h"
 #include "engine/render/screen.h"
 
 namespace app {
@@ -47,6 +52,30 @@ bool TryContext(SDL_Window* window, bool es, void*& context) {
     return context != nullptr;
 }
 
+// Fits a remembered place to today's desktop (a display may have gone): a size no larger
+// than the first display, and no position when the title bar would not be on any display.
+void FitToDesktop(WindowOptions& o) {
+    const int displays = SDL_GetNumVideoDisplays();
+    if (o.x && o.y) {
+        constexpr int kGrab = 48;  // points of the window that must stay on some display
+        bool onSomeDisplay = false;
+        for (int i = 0; i < displays; ++i) {
+            SDL_Rect d;
+            if (SDL_GetDisplayUsableBounds(i, &d) != 0) continue;
+            const SDL_Rect w{*o.x, *o.y, o.width, kGrab};
+            SDL_Rect overlap;
+            if (SDL_IntersectRect(&w, &d, &overlap) && overlap.w >= kGrab && overlap.h >= kGrab / 2) onSomeDisplay = true;
+        }
+        if (!onSomeDisplay) o.x = o.y = std::nullopt;
+    }
+    SDL_Rect bounds;
+    const int display = 0;
+    if (displays > 0 && SDL_GetDisplayUsableBounds(display, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) {
+        o.width = std::min(o.width, bounds.w);
+        o.height = std::min(o.height, bounds.h);
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
@@ -64,12 +93,18 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 
+    WindowOptions fitted = options;
+    fitted.width = std::max(fitted.width, 1);
+    fitted.height = std::max(fitted.height, 1);
+    FitToDesktop(fitted);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
+    if (fitted.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (fitted.maximized) flags |= SDL_WINDOW_MAXIMIZED;
+    if (fitted.hidden) flags |= SDL_WINDOW_HIDDEN;
     std::unique_ptr<Window> w(new Window());
-    w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                  options.height, flags);
+    const int x = fitted.x ? *fitted.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    const int y = fitted.y ? *fitted.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    w->window_ = SDL_CreateWindow(fitted.title.c_str(), x, y, fitted.width, fitted.height, flags);
     if (!w->window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -94,7 +129,42 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
     w->UpdateScreen();
+    // Until the window manager reports otherwise, the normal state is the one asked for.
+    w->normal_.width = fitted.width;
+    w->normal_.height = fitted.height;
+    SDL_GetWindowPosition(w->window_, &w->normal_.x, &w->normal_.y);
+    w->NoteNormalGeometry();
+    w->opened_ = w->Geometry();
     return w;
+}
+
+void Window::SetFullscreen(bool fullscreen) {
+    if (fullscreen == this->fullscreen()) return;
+    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        engine::Log::Warning(std::string("Window: full screen refused: ") + SDL_GetError());
+    UpdateScreen();
+}
+
+bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+WindowGeometry Window::Geometry() const {
+    WindowGeometry g = normal_;
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    g.fullscreen = (flags & SDL_WINDOW_FULLSCREEN) != 0;
+    g.maximized = (flags & SDL_WINDOW_MAXIMIZED) != 0;
+    return g;
+}
+
+void Window::NoteNormalGeometry() {
+    if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) return;
+    SDL_GetWindowPosition(window_, &normal_.x, &normal_.y);
+    SDL_GetWindowSize(window_, &normal_.width, &normal_.height);
+}
+
+bool Window::IsFullscreenShortcut(const SDL_Event& e) const {
+    if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return false;
+    const SDL_Keycode k = e.key.keysym.sym;
+    return k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT));
 }
 
 Window::~Window() {
@@ -104,6 +174,11 @@ Window::~Window() {
 }
 
 void Window::Present() { SDL_GL_SwapWindow(window_); }
+
+void Window::WaitForEvent(double seconds) {
+    if (!pacer_.empty()) return;  // touches held back for the next frame are waiting already
+    SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(seconds * 1000.0)));
+}
 
 void Window::Attach(engine::InputSystem& input, engine::Engine& engine) {
     engine_ = &engine;
@@ -171,10 +246,20 @@ void Window::Handle(const SDL_Event& e) {
         break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreen();
+        // The picture is drawn only when it changes: a window shown again needs it anew.
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+            e.window.event == SDL_WINDOWEVENT_RESTORED)
+            if (auto* renderer = engine::RenderSystem::Current()) renderer->Invalidate();
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_MOVED)
+            NoteNormalGeometry();
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseEverything();
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+        if (IsFullscreenShortcut(e)) {
+            if (e.type == SDL_KEYDOWN && !e.key.repeat) SetFullscreen(!fullscreen());
+            break;
+        }
         if (e.key.repeat) break;
         const engine::Key key = KeyFromSdl(e.key.keysym.sym);
         if (key == engine::Key::None) break;

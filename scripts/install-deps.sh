@@ -21,6 +21,8 @@ PACKAGES=(
   mono-mcs mono-runtime libmono-corlib4.5-cil libmono-system4.0-cil
   # asset tools (sound generation, inspection)
   sox libsox-fmt-all vorbis-tools python3-numpy
+  # checks the desktop entry that cmake --install puts in place
+  desktop-file-utils
   # the browser build (scripts/build-web.sh: dpkg-source unpacks the libraries' sources)
   # and its end-to-end test in headless Chromium
   emscripten chromium dpkg-dev

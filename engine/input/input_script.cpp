@@ -1,6 +1,7 @@
 #include "engine/input/input_script.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
@@ -15,6 +16,9 @@ namespace {
 
 using Action = ScriptStep::Action;
 
+// More fingers than any phone reports; keeps a hostile number from becoming an id.
+constexpr int kMaxFinger = 9;
+
 struct ActionInfo {
     std::string_view name;
     Action action;
@@ -25,19 +29,71 @@ constexpr ActionInfo kActions[] = {
     {"release", Action::Release},      {"click", Action::Click},          {"tap", Action::Tap},
 };
 
-// 1-based line and column of a byte offset.
-std::pair<int, int> LineColumn(std::string_view text, std::size_t offset) {
-    offset = std::min(offset, text.size());
-    int line = 1, column = 1;
-    for (std::size_t i = 0; i < offset; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
+// 1-based line and column of byte offsets. Walks the text once for a whole list of
+// ascending offsets, so a script of many steps loads in linear time.
+class LineCounter {
+public:
+    explicit LineCounter(std::string_view text) : text_(text) {}
+    /// `offset` must not be smaller than the one asked before.
+    std::pair<int, int> At(std::size_t offset) {
+        offset = std::min(offset, text_.size());
+        for (; pos_ < offset; ++pos_) {
+            if (text_[pos_] == '\n') {
+                ++line_;
+                column_ = 1;
+            } else {
+                ++column_;
+            }
         }
+        return {line_, column_};
     }
-    return {line, column};
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    int line_ = 1, column_ = 1;
+};
+
+std::pair<int, int> LineColumn(std::string_view text, std::size_t offset) { return LineCounter(text).At(offset); }
+
+// A parse that builds nothing and keeps the first error with its byte position: the
+// parser reports every fault through parse_error, also those the DOM parser throws as
+// other exception kinds (a number outside double range is an out_of_range without a
+// position).
+class ErrorLocator final : public nlohmann::json_sax<nlohmann::json> {
+public:
+    std::size_t position = 0;
+    std::string message;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t byte, const std::string&, const nlohmann::json::exception& ex) override {
+        position = byte;
+        message = ex.what();
+        return false;
+    }
+};
+
+// nlohmann's messages carry "[json.exception.parse_error.101] parse error at line 3,
+// column 2: " before the reason; the caller prints the position its own way.
+std::string ReasonOf(std::string message) {
+    if (const auto col = message.find("column "); col != std::string::npos) {
+        if (const auto colon = message.find(": ", col); colon != std::string::npos) return message.substr(colon + 2);
+    }
+    if (message.rfind("[json.exception.", 0) == 0) {
+        if (const auto close = message.find("] "); close != std::string::npos) message = message.substr(close + 2);
+    }
+    return message;
 }
 
 // Byte offsets of the elements of the top-level array, for step line numbers (the parsed
@@ -84,24 +140,23 @@ std::string_view ScriptActionName(Action action) {
 }
 
 ScriptParseResult ParseInputScript(std::string_view text) {
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::parse_error& e) {
-        // e.byte counts the characters read, the offending one included.
-        const auto [line, column] = LineColumn(text, e.byte > 0 ? e.byte - 1 : 0);
-        std::string reason = e.what();
-        if (const auto col = reason.find("column "); col != std::string::npos)
-            if (const auto colon = reason.find(": ", col); colon != std::string::npos) reason = reason.substr(colon + 2);
-        return Fail(line, column, reason);
+    nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+    if (doc.is_discarded()) {
+        ErrorLocator locator;
+        nlohmann::json::sax_parse(text.begin(), text.end(), &locator);
+        // The byte count includes the offending character.
+        const auto [line, column] = LineColumn(text, locator.position > 0 ? locator.position - 1 : 0);
+        return Fail(line, column, locator.message.empty() ? "not valid JSON" : ReasonOf(locator.message));
     }
     if (!doc.is_array()) return Fail(1, 1, "the script must be a JSON list of steps");
 
     const auto offsets = TopLevelElementOffsets(text);
+    LineCounter lines(text);
     ScriptParseResult result;
+    result.steps.reserve(doc.size());
     double lastAt = 0;
     for (std::size_t i = 0; i < doc.size(); ++i) {
-        const auto [line, column] = LineColumn(text, i < offsets.size() ? offsets[i] : 0);
+        const auto [line, column] = lines.At(i < offsets.size() ? offsets[i] : text.size());
         const std::string where = "step " + std::to_string(i + 1) + ": ";
         auto fail = [&, line = line, column = column](const std::string& why) { return Fail(line, column, where + why); };
         const nlohmann::json& s = doc[i];
@@ -123,9 +178,11 @@ ScriptParseResult ParseInputScript(std::string_view text) {
         step.action = info->action;
 
         if (s.contains("finger")) {
-            if (!s["finger"].is_number_integer() || s["finger"].get<int>() < 0)
-                return fail("\"finger\" must be a whole number from 0");
-            step.finger = s["finger"].get<int>();
+            const nlohmann::json& finger = s["finger"];
+            // The parser stores every whole number from 0 up as unsigned.
+            if (!finger.is_number_unsigned() || finger.get<std::uint64_t>() > static_cast<std::uint64_t>(kMaxFinger))
+                return fail("\"finger\" must be a whole number from 0 to " + std::to_string(kMaxFinger));
+            step.finger = static_cast<int>(finger.get<std::uint64_t>());
         }
         switch (step.action) {
         case Action::TouchDown:

@@ -14,14 +14,15 @@ PhysicsWorld* CurrentWorld() { return Engine::Exists() ? Engine::Current().GetSy
 }  // namespace
 
 bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
-                      std::uint32_t layerMask) {
+                      std::uint32_t layerMask, QueryTriggerInteraction triggers) {
     PhysicsWorld* w = CurrentWorld();
-    return w && w->Raycast(origin, direction, &hit, maxDistance, layerMask);
+    return w && w->Raycast(origin, direction, &hit, maxDistance, layerMask, triggers);
 }
 
-bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, std::uint32_t layerMask) {
+bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, std::uint32_t layerMask,
+                      QueryTriggerInteraction triggers) {
     PhysicsWorld* w = CurrentWorld();
-    return w && w->Raycast(origin, direction, nullptr, maxDistance, layerMask);
+    return w && w->Raycast(origin, direction, nullptr, maxDistance, layerMask, triggers);
 }
 
 Vec3 Physics::gravity() {

@@ -64,6 +64,9 @@ struct Collision {
     const ContactPoint& GetContact(int index) const { return contacts.at(static_cast<std::size_t>(index)); }
 };
 
+/// Whether a query sees trigger colliders: as the world's switch says, always, or never.
+enum class QueryTriggerInteraction { UseGlobal, Collide, Ignore };
+
 /// The nearest hit of a ray cast. `collider` is valid until that collider is destroyed.
 struct RaycastHit {
     Collider* collider = nullptr;

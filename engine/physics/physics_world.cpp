@@ -95,13 +95,46 @@ void FlattenSphereOnBoxEdge(btManifoldPoint& cp, const btCollisionObjectWrapper*
     cp.m_localPointB = xfB.invXform(cp.m_positionWorldOnB);
 }
 
+// Whether the mesh has a surface on the segment from `from` to `to` (world space).
+bool MeshSurfaceOnSegment(const btCollisionObject& meshObject, const btVector3& from, const btVector3& to) {
+    const auto* shape = dynamic_cast<const btBvhTriangleMeshShape*>(meshObject.getCollisionShape());
+    if (!shape) return true;  // not a mesh we know how to ask: trust the adjustment
+    struct AnyHit : btTriangleRaycastCallback {
+        using btTriangleRaycastCallback::btTriangleRaycastCallback;
+        bool hit = false;
+        btScalar reportHit(const btVector3&, btScalar fraction, int, int) override {
+            hit = true;
+            return fraction;
+        }
+    };
+    const btTransform& xf = meshObject.getWorldTransform();
+    const btVector3 localFrom = xf.invXform(from), localTo = xf.invXform(to);
+    AnyHit cb(localFrom, localTo);
+    const_cast<btBvhTriangleMeshShape*>(shape)->performRaycast(&cb, localFrom, localTo);
+    return cb.hit;
+}
+
+// A sphere's edge contact may only become a plane contact where that plane really is: over
+// the open cup the edge of the rim would otherwise turn into a floor under the ball, and the
+// solver would hold the ball up over the hole. Slack: how far past the reprojected point the
+// surface may lie (float rounding at a seam).
+constexpr btScalar kSurfaceSlack = 0.002f;
+
 bool AdjustContact(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int /*partId0*/, int /*index0*/,
                    const btCollisionObjectWrapper* w1, int partId1, int index1) {
     const int t0 = w0->getCollisionShape()->getShapeType();
     const int t1 = w1->getCollisionShape()->getShapeType();
     if (t1 == TRIANGLE_SHAPE_PROXYTYPE) {
+        const btManifoldPoint asFound = cp;
         btAdjustInternalEdgeContacts(cp, w1, w0, partId1, index1);
-        if (t0 == SPHERE_SHAPE_PROXYTYPE) ReprojectSphereOnMesh(cp, w0, w1);
+        if (t0 == SPHERE_SHAPE_PROXYTYPE) {
+            ReprojectSphereOnMesh(cp, w0, w1);
+            const btVector3 center = w0->getWorldTransform().getOrigin();
+            const btVector3 beyond = cp.m_positionWorldOnB - cp.m_normalWorldOnB * kSurfaceSlack;
+            if (cp.m_normalWorldOnB.dot(asFound.m_normalWorldOnB) < btScalar(0.99999) &&
+                !MeshSurfaceOnSegment(*w1->getCollisionObject(), center, beyond))
+                cp = asFound;  // an outer edge (a rim): it keeps its true normal
+        }
     } else if (t0 == SPHERE_SHAPE_PROXYTYPE && t1 == BOX_SHAPE_PROXYTYPE) {
         FlattenSphereOnBoxEdge(cp, w0, w1, true);
     } else if (t0 == BOX_SHAPE_PROXYTYPE && t1 == SPHERE_SHAPE_PROXYTYPE) {
@@ -554,7 +587,7 @@ void WorldImpl::Build(ObjectEntry& e) {
             flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;  // seam handling, see AdjustContact
         obj->setCollisionFlags(flags);
         obj->setFriction(mat.friction);
-        obj->setRollingFriction(mat.rollingFriction);
+        obj->setRollingFriction(0);  // the engine's own, see ResistRolling
         obj->setRestitution(mat.restitution);
         obj->setUserPointer(raw);
         world_->addCollisionObject(obj.get(), btBroadphaseProxy::StaticFilter,
@@ -597,7 +630,7 @@ void WorldImpl::CreateBody(ObjectEntry& e, ColliderRec* shapeRec) {
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
     const PhysicsMaterial mat = shapeRec ? shapeRec->collider->material() : PhysicsMaterial{};
     info.m_friction = mat.friction;
-    info.m_rollingFriction = mat.rollingFriction;
+    info.m_rollingFriction = 0;  // the engine's own, see ResistRolling
     info.m_restitution = mat.restitution;
     // The engine decides sleep itself (energy over time); Bullet's own never triggers.
     info.m_linearSleepingThreshold = 0;
@@ -807,8 +840,61 @@ void WorldImpl::Step(float dt) {
     world_->stepSimulation(dt, 0);
     ++steps;
 
+    ResistRolling();
     for (BodyRec* b : bodies_) FinishBody(*b, dt);
     GatherAndRaise();
+}
+
+// Bullet resists rolling about two fixed axes of the contact plane (world x and z on a
+// level floor), each clamped on its own: the smaller component of a diagonal roll dies
+// first and the ball curves towards the nearest axis. Here the resisting torque acts
+// against the spin across the contact as a whole, so a ball on flat ground stops on the
+// line it was sent along. Its size is the same (rolling friction times the normal force
+// the solver has just applied); the next step's friction hands the lost spin on to the
+// ball's speed, as the solver's own coupling would.
+void WorldImpl::ResistRolling() {
+    const int manifolds = dispatcher_->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        const int n = m->getNumContacts();
+        if (n == 0) continue;
+        auto* r0 = static_cast<ColliderRec*>(m->getBody0()->getUserPointer());
+        auto* r1 = static_cast<ColliderRec*>(m->getBody1()->getUserPointer());
+        if (!r0 || !r1 || r0 == r1 || r0->collider->isTrigger() || r1->collider->isTrigger()) continue;
+        const PhysicsMaterial& m0 = r0->collider->material();
+        const PhysicsMaterial& m1 = r1->collider->material();
+        const btScalar rolling = m0.rollingFriction * m1.friction + m1.rollingFriction * m0.friction;
+        if (rolling <= 0) continue;
+        btRigidBody* b0 = btRigidBody::upcast(const_cast<btCollisionObject*>(m->getBody0()));
+        btRigidBody* b1 = btRigidBody::upcast(const_cast<btCollisionObject*>(m->getBody1()));
+        const bool moves0 = b0 && b0->getInvMass() > 0 && b0->isActive();
+        const bool moves1 = b1 && b1->getInvMass() > 0 && b1->isActive();
+        if (!moves0 && !moves1) continue;
+        btScalar pushed = 0;
+        btVector3 normal(0, 0, 0);
+        for (int j = 0; j < n; ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            if (pt.getAppliedImpulse() <= 0) continue;
+            pushed += pt.getAppliedImpulse();
+            normal += pt.m_normalWorldOnB * pt.getAppliedImpulse();
+        }
+        if (pushed <= 0) continue;
+        normal.normalize();
+        const btVector3 w0 = b0 ? b0->getAngularVelocity() : btVector3(0, 0, 0);
+        const btVector3 w1 = b1 ? b1->getAngularVelocity() : btVector3(0, 0, 0);
+        btVector3 spin = w0 - w1;
+        spin -= normal * spin.dot(normal);  // turning about the normal is not rolling
+        const btScalar rate = spin.length();
+        if (rate < SIMD_EPSILON) continue;
+        const btVector3 axis = spin / rate;
+        const btScalar give0 = moves0 ? axis.dot(b0->getInvInertiaTensorWorld() * axis) : 0;
+        const btScalar give1 = moves1 ? axis.dot(b1->getInvInertiaTensorWorld() * axis) : 0;
+        if (give0 + give1 <= 0) continue;
+        // The torque impulse the contact can give, but never more than stops the spin.
+        const btScalar impulse = std::min(rolling * pushed, rate / (give0 + give1));
+        if (moves0) b0->setAngularVelocity(w0 - b0->getInvInertiaTensorWorld() * axis * impulse);
+        if (moves1) b1->setAngularVelocity(w1 + b1->getInvInertiaTensorWorld() * axis * impulse);
+    }
 }
 
 // [SECTION] contacts and triggers
@@ -954,7 +1040,7 @@ void WorldImpl::SyncQueryPoses() {
 }
 
 bool WorldImpl::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance,
-                        std::uint32_t layerMask) {
+                        std::uint32_t layerMask, QueryTriggerInteraction triggers) {
     const float len = glm::length(direction);
     if (!(len > 0) || !(maxDistance > 0) || !std::isfinite(len)) return false;
     const float distance = std::min(maxDistance, kMaxRayLength);
@@ -979,7 +1065,8 @@ bool WorldImpl::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* h
     const btVector3 to = ToBt(origin + dir * distance);
     Callback cb(from, to);
     cb.mask = layerMask;
-    cb.hitTriggers = queriesHitTriggers;
+    cb.hitTriggers = triggers == QueryTriggerInteraction::UseGlobal ? queriesHitTriggers
+                                                                    : triggers == QueryTriggerInteraction::Collide;
     cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
     world_->rayTest(from, to, cb);
     if (!cb.hasHit()) return false;
@@ -1019,8 +1106,8 @@ PhysicsWorld::~PhysicsWorld() = default;
 void PhysicsWorld::FixedStep(float dt) { impl_->Step(dt); }
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance,
-                           std::uint32_t layerMask) {
-    return impl_->Raycast(origin, direction, hit, maxDistance, layerMask);
+                           std::uint32_t layerMask, QueryTriggerInteraction triggers) {
+    return impl_->Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
 }
 
 Vec3 PhysicsWorld::gravity() const { return impl_->gravity(); }

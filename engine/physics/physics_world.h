@@ -45,7 +45,8 @@ public:
 
     /// See Physics::Raycast.
     bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance,
-                 std::uint32_t layerMask);
+                 std::uint32_t layerMask,
+                 QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
     Vec3 gravity() const;
     void SetGravity(const Vec3& g);

@@ -90,7 +90,8 @@ public:
 
     void Step(float dt);
     bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance,
-                 std::uint32_t layerMask);
+                 std::uint32_t layerMask,
+                 QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
     // Rigidbody operations on a body in the world.
     void SleepBody(BodyRec& b);
@@ -119,6 +120,7 @@ private:
     void SyncBody(BodyRec& b, float dt);
     void FinishBody(BodyRec& b, float dt);
     void SyncQueryPoses();
+    void ResistRolling();
     void GatherAndRaise();
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;

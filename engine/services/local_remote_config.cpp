@@ -1,12 +1,14 @@
 #include "engine/services/local_remote_config.h"
 
 #include <cctype>
+#include <thread>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/services/http_get.h"
 #include "engine/storage/atomic_file.h"
+#include "engine/storage/bounded_read.h"
 #include "engine/storage/data_folder.h"
 
 namespace engine {
@@ -51,6 +53,11 @@ std::optional<ConfigValues> ConfigValues::Parse(std::string_view text, std::stri
     }
     ConfigValues values;
     for (const auto& [key, value] : doc.items()) {
+        if (key.size() > kMaxKeyBytes || (value.is_string() && value.get_ref<const std::string&>().size() > kMaxValueBytes)) {
+            Log::Warning("RemoteConfig: ignoring the value of '" + key.substr(0, 64) + "': longer than " +
+                         std::to_string(key.size() > kMaxKeyBytes ? kMaxKeyBytes : kMaxValueBytes) + " bytes");
+            continue;
+        }
         if (value.is_boolean()) values.Set(key, value.get<bool>());
         else if (value.is_number()) values.Set(key, value.get<double>());
         else if (value.is_string()) values.Set(key, value.get<std::string>());
@@ -95,8 +102,8 @@ LocalRemoteConfig::LocalRemoteConfig(RemoteConfigSettings settings)
     : config_(std::move(settings)),
       cachePath_(config_.cacheFile.is_absolute() ? config_.cacheFile : DataFolder::File(config_.cacheFile)) {
     std::string error;
-    if (auto text = ReadFileText(config_.defaultsFile)) {
-        if (auto parsed = ConfigValues::Parse(*text, &error)) defaults_ = std::move(*parsed);
+    if (const BoundedRead read = ReadRegularFile(config_.defaultsFile, config_.maxDocumentBytes)) {
+        if (auto parsed = ConfigValues::Parse(*read.text, &error)) defaults_ = std::move(*parsed);
         else Log::Warning("RemoteConfig: the defaults in " + config_.defaultsFile.string() + " are " + error);
     } else {
         Log::Warning("RemoteConfig: cannot read the defaults " + config_.defaultsFile.string());
@@ -104,22 +111,29 @@ LocalRemoteConfig::LocalRemoteConfig(RemoteConfigSettings settings)
     values_ = defaults_;
     std::error_code ec;
     if (std::filesystem::exists(cachePath_, ec)) {
-        auto text = ReadFileText(cachePath_);
-        auto cached = text ? ConfigValues::Parse(*text, &error) : std::nullopt;
+        // Bounded like a fetch: an oversized cache would otherwise slow every later start.
+        const BoundedRead read = ReadRegularFile(cachePath_, config_.maxDocumentBytes);
+        auto cached = read ? ConfigValues::Parse(*read.text, &error) : std::nullopt;
         if (cached) {
             values_.Overlay(*cached);
             origin_ = ConfigOrigin::Cached;
         } else {
             const auto aside = MoveAsideCorrupt(cachePath_);
-            Log::Warning("RemoteConfig: the cached copy could not be read; kept it as " + aside.string());
+            Log::Warning("RemoteConfig: the cached copy could not be read (" + (read ? error : read.error) +
+                         "); kept it as " + aside.string());
         }
     }
     settings_.Replace(values_);
 }
 
 LocalRemoteConfig::~LocalRemoteConfig() {
-    cancel_ = true;  // curl notices within its progress interval
-    if (worker_.joinable()) worker_.join();
+    if (!exchange_) return;
+    exchange_->cancel = true;  // curl notices within its progress interval
+    // Quitting waits a moment for a cancelled transfer to let go of its connection; a file
+    // read that hangs (a stuck network folder) is simply left behind.
+    if (!exchange_->http) return;
+    std::unique_lock lock(exchange_->mutex);
+    exchange_->done.wait_for(lock, std::chrono::milliseconds(1500), [&] { return exchange_->outcome.has_value(); });
 }
 
 void LocalRemoteConfig::FetchConfigs(const ConfigAttributes& userAttributes, const ConfigAttributes& appAttributes) {
@@ -128,11 +142,22 @@ void LocalRemoteConfig::FetchConfigs(const ConfigAttributes& userAttributes, con
         requestFrame_ = Time::frameCount;
         return;
     }
-    if (fetching()) {
+    if (fetching_) {
         queued_ = {userAttributes, appAttributes};
         return;
     }
     StartFetch(userAttributes, appAttributes);
+}
+
+LocalRemoteConfig::Outcome LocalRemoteConfig::ReadSource(const std::string& target, std::size_t maxBytes) {
+    Outcome outcome;
+    if (target.find("://") != std::string::npos)
+        outcome.error = "only http, https and file paths are fetched";
+    else if (BoundedRead read = ReadRegularFile(target, maxBytes))
+        outcome = {true, std::move(*read.text), {}};
+    else
+        outcome.error = "cannot read the file: " + read.error;
+    return outcome;
 }
 
 void LocalRemoteConfig::StartFetch(const ConfigAttributes& user, const ConfigAttributes& app) {
@@ -140,45 +165,42 @@ void LocalRemoteConfig::StartFetch(const ConfigAttributes& user, const ConfigAtt
     const std::string source = config_.source;
     const bool http = IsHttp(source);
     const std::string target = http ? WithQuery(source, user, app) : source;
+    auto exchange = std::make_shared<Exchange>();
+    exchange->http = http;
     HttpGetOptions options;
     options.connectTimeoutMs = config_.connectTimeoutMs;
     options.timeoutMs = config_.timeoutMs;
-    options.cancel = &cancel_;
+    options.maxBodyBytes = config_.maxDocumentBytes;
+    options.cancel = &exchange->cancel;
+    const std::size_t maxBytes = config_.maxDocumentBytes;
 #if defined(__EMSCRIPTEN__)
-    inFlight_ = true;
+    // No threads in the browser: the page fetches and calls back on this thread between
+    // frames; a file (of the page's own file system) is read at once.
     if (http) {
-        request_ = HttpGetAsync(target, options, [this](HttpGetResult r) {
-            outcome_ = Outcome{r.ok, std::move(r.body), std::move(r.error)};
+        request_ = HttpGetAsync(target, options, [exchange](HttpGetResult r) {
+            exchange->outcome = Outcome{r.ok, std::move(r.body), std::move(r.error)};
         });
-        return;
+    } else {
+        exchange->outcome = ReadSource(target, maxBytes);
     }
-    Outcome outcome;
-    if (target.find("://") != std::string::npos)
-        outcome.error = "only http, https and file paths are fetched";
-    else if (auto text = ReadFileText(target))
-        outcome = {true, std::move(*text), {}};
-    else
-        outcome.error = "cannot read the file";
-    outcome_ = std::move(outcome);
-}
 #else
-    worker_ = std::thread([this, http, target, options] {
+    // Detached: the exchange is all it shares, and the client may be gone when it ends.
+    std::thread([exchange, http, target, options, maxBytes] {
         Outcome outcome;
         if (http) {
             HttpGetResult r = HttpGet(target, options);
             outcome = {r.ok, std::move(r.body), std::move(r.error)};
-        } else if (target.find("://") != std::string::npos) {
-            outcome.error = "only http, https and file paths are fetched";
-        } else if (auto text = ReadFileText(target)) {
-            outcome = {true, std::move(*text), {}};
         } else {
-            outcome.error = "cannot read the file";
+            outcome = ReadSource(target, maxBytes);
         }
-        std::lock_guard lock(mutex_);
-        outcome_ = std::move(outcome);
-    });
-}
+        std::lock_guard lock(exchange->mutex);
+        exchange->outcome = std::move(outcome);
+        exchange->done.notify_all();
+    }).detach();
 #endif
+    exchange_ = std::move(exchange);
+    fetching_ = true;
+}
 
 void LocalRemoteConfig::PollInput() {
     if (localAnswers_ > 0 && Time::frameCount > requestFrame_) {
@@ -187,17 +209,18 @@ void LocalRemoteConfig::PollInput() {
             Complete(ConfigRequestStatus::Success);
         }
     }
+    if (!exchange_) return;
     std::optional<Outcome> outcome;
     {
-        std::lock_guard lock(mutex_);
-        if (outcome_ && Time::frameCount > requestFrame_) outcome.swap(outcome_);
+        std::lock_guard lock(exchange_->mutex);
+        if (exchange_->outcome && Time::frameCount > requestFrame_) outcome.swap(exchange_->outcome);
     }
     if (!outcome) return;
-    if (worker_.joinable()) worker_.join();
-    inFlight_ = false;
+    exchange_.reset();
     request_.reset();
+    fetching_ = false;
     Deliver(*outcome);
-    if (queued_ && !cancel_) {
+    if (queued_) {
         auto [user, app] = std::move(*queued_);
         queued_.reset();
         StartFetch(user, app);

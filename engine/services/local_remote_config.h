@@ -10,15 +10,21 @@
 // A remote document is a flat JSON object; its keys replace the defaults' keys. A good
 // one is cached (atomically) and answers Remote/Success. A failed or malformed one keeps
 // the values in effect, writes a warning line and answers Failed with their origin.
+//
+// Outside input is bounded: a document (over HTTP, from a file, or the cache) of more than
+// maxDocumentBytes is refused, a file source must be a regular file, and a value longer
+// than ConfigValues::kMaxValueBytes is dropped. Destroying the client never waits long for
+// a fetch: curl is cancelled, and a worker still stuck in a read is left to finish alone.
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "engine/services/remote_config.h"
 
@@ -30,6 +36,7 @@ struct RemoteConfigSettings {
     std::filesystem::path cacheFile = "remote-config.json";  // relative: in the data folder
     long connectTimeoutMs = 3000;
     long timeoutMs = 5000;
+    std::size_t maxDocumentBytes = 256 * 1024;               // remote answer, file and cache
 };
 
 class LocalRemoteConfig : public RemoteConfig {
@@ -47,7 +54,7 @@ public:
     RemoteSettings& settings() override { return settings_; }
     /// Where the values in effect came from.
     ConfigOrigin origin() const { return origin_; }
-    bool fetching() const { return worker_.joinable() || inFlight_; }
+    bool fetching() const { return fetching_; }
 
     void PollInput() override;
 
@@ -57,7 +64,18 @@ private:
         std::string text;   // the document, when ok
         std::string error;  // why not
     };
+    // What the worker touches: shared, so a worker left behind at destruction never
+    // reaches into a destroyed client.
+    struct Exchange {
+        bool http = false;
+        std::atomic<bool> cancel{false};
+        std::mutex mutex;
+        std::condition_variable done;
+        std::optional<Outcome> outcome;  // guarded by mutex; set once by the worker
+    };
     void StartFetch(const ConfigAttributes& user, const ConfigAttributes& app);
+    /// A file source, read whole up to the cap.
+    static Outcome ReadSource(const std::string& target, std::size_t maxBytes);
     void Deliver(const Outcome& outcome);
     void Complete(ConfigRequestStatus status);
 
@@ -68,13 +86,9 @@ private:
     ConfigOrigin origin_ = ConfigOrigin::Default;
     RemoteSettings settings_;
 
-    std::thread worker_;
-    // The browser build has no threads: its fetch calls back on the main thread instead.
-    bool inFlight_ = false;
-    std::shared_ptr<class HttpRequest> request_;
-    std::atomic<bool> cancel_{false};
-    std::mutex mutex_;
-    std::optional<Outcome> outcome_;  // guarded by mutex_; set by the worker
+    std::shared_ptr<Exchange> exchange_;  // of the fetch under way; null when none
+    bool fetching_ = false;
+    std::shared_ptr<class HttpRequest> request_;  // the browser's fetch under way (web build)
     std::optional<std::pair<ConfigAttributes, ConfigAttributes>> queued_;
     std::uint64_t requestFrame_ = 0;
     int localAnswers_ = 0;  // fetches without a remote source, answered in the next frame

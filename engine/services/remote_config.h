@@ -12,6 +12,7 @@
 //   engine.RegisterSystemAs<engine::RemoteConfig>(&config);
 // Values are available from installation on (defaults, or the last good copy).
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -41,9 +42,13 @@ using ConfigAttributes = std::vector<std::pair<std::string, std::string>>;
 class ConfigValues {
 public:
     using Value = std::variant<bool, double, std::string>;
+    /// Longer keys and string values are dropped when parsing (with a warning line): a
+    /// configuration value is a short text, and everything that shows one lays it out.
+    static constexpr std::size_t kMaxKeyBytes = 128;
+    static constexpr std::size_t kMaxValueBytes = 4096;
 
-    /// A JSON object of scalars ({"ShowNews": true, "NewsText": "..."}); nested values
-    /// are ignored. Nullopt (with the reason in `error`) when the text is not such an object.
+    /// A JSON object of scalars ({"ShowNews": true, "NewsText": "..."}); nested values,
+    /// and keys or strings over the bounds above, are ignored. Nullopt (with the reason in `error`) when the text is not such an object.
     static std::optional<ConfigValues> Parse(std::string_view json, std::string* error = nullptr);
     std::string ToJson() const;
 

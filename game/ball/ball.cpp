@@ -99,8 +99,10 @@ void Ball::OnDestroy() {
 
 bool Ball::OnPlayArea() const {
     engine::RaycastHit hit;
+    // Triggers are volumes, not ground: the goal trigger under a ball resting in the cup
+    // must not read as leaving the play area.
     if (!engine::Physics::Raycast(transform().position(), -engine::math::kUp, hit, kPlayAreaRayLength,
-                                  engine::Layers::kDefaultRaycastMask))
+                                  engine::Layers::kDefaultRaycastMask, engine::QueryTriggerInteraction::Ignore))
         return true;
     const int playArea = engine::Layers::NameToLayer("PlayArea");
     return hit.collider && playArea >= 0 && hit.collider->gameObject().layer() == playArea;

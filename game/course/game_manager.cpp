@@ -267,6 +267,9 @@ void GameManager::ShowParMessage() {
         const char* name = ResultName(d);
         message = name ? name : fallback;
     } else {
+        // The limit is what the track costs, also when no shot reached it (a skipped
+        // track): left out, the course total would drop the track altogether.
+        ScoreManager::Instance().SetProgress(level, currentTrackId, currentTrackHits);
         SaveGame(State::Start);
         if (currentTrackId == static_cast<int>(tracks.size()) - 1) DeleteSavedGame();
         Achievements::ReportComplete(GPGSIds::achievement_not_fair);
@@ -350,10 +353,16 @@ void GameManager::LoadGame() {
     // A record that does not fit this course (a track past the end, more finished tracks
     // than the course has) would index past the tracks and the records: start afresh.
     const int count = static_cast<int>(tracks.size());
+    // The old file goes aside and the fresh start is written at once, or the next start
+    // would load the unfitting history again.
     if (record.currentTrackId < 0 || record.currentTrackId >= count || record.trackHits.Count() > count) {
+        const std::filesystem::path aside = file.MoveAside();
         Log::Warning("Saved game " + std::string(saveLocation[static_cast<std::size_t>(level)]) +
-                     " does not fit this course; starting it afresh");
+                     " does not fit this course; " +
+                     (aside.empty() ? std::string("could not move it aside") : "moved aside to " + aside.string()) +
+                     "; starting it afresh");
         record = GameStateData();
+        file.Save(record);
     }
 
     currentTrackId = record.currentTrackId;

@@ -98,8 +98,12 @@ void MainMenuController::CheckPars() {
         const int record = records.GetLevelRecord(i);
         const int par = courses[static_cast<std::size_t>(i)].par;
         if (record > par || !records.GetLevelCompleted(i)) continue;
-        records.SetLevelTargetReached(i, true);
-        records.Save();
+        // Written only when the flag changes: the menu opens often, and a phone's storage
+        // wears with every rewrite.
+        if (!records.GetLevelTargetReached(i)) {
+            records.SetLevelTargetReached(i, true);
+            records.Save();
+        }
         Achievements::ReportComplete(i == 0 ? GPGSIds::achievement_good_enough : GPGSIds::achievement_goal_reached);
         if (record <= par - 5)
             Achievements::ReportComplete(i == 0 ? GPGSIds::achievement_frequent_visitor : GPGSIds::achievement_vip);

@@ -1,5 +1,8 @@
 // The news header, clickable links and the first-run data notice.
 
+#include <string>
+#include <string_view>
+
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/input/input.h"
@@ -13,6 +16,30 @@
 #include "game/menu/open_hyperlinks.h"
 
 // ---- NewsHeader ----
+
+namespace {
+
+// The header has room for one line: the news is cut at its first line break and at a
+// length that fits a wide screen, on a character boundary, marked with an ellipsis.
+std::string NewsLine(std::string_view text) {
+    constexpr std::size_t kMaxBytes = 240;
+    bool cut = false;
+    if (const auto end = text.find_first_of("\r\n"); end != std::string_view::npos) {
+        cut = text.find_first_not_of(" \t\r\n", end) != std::string_view::npos;  // more than a trailing break
+        text = text.substr(0, end);
+    }
+    if (text.size() > kMaxBytes) {
+        std::size_t n = kMaxBytes;
+        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;  // UTF-8 continuation byte
+        text = text.substr(0, n);
+        cut = true;
+    }
+    std::string line(text);
+    if (cut) line += "\u2026";
+    return line;
+}
+
+}  // namespace
 
 void NewsHeader::Awake() {
     onFetchCompleted.Set([this](const engine::ConfigResponse& response) { UpdateUI(response); });
@@ -35,8 +62,8 @@ void NewsHeader::UpdateUI(const engine::ConfigResponse&) {
     if (!config) return;
     showNewsButton = config->GetBool(showNewsButtonKey, false);
     showNews = config->GetBool(showNewsKey, false);
-    if (engine::Label* text = newsText.Get()) text->SetText(config->GetString(newsTextKey, ""));
-    if (engine::Label* label = newsLinkLabel.Get()) label->SetText(config->GetString(newsLinkLabelKey, ""));
+    if (engine::Label* text = newsText.Get()) text->SetText(NewsLine(config->GetString(newsTextKey, "")));
+    if (engine::Label* label = newsLinkLabel.Get()) label->SetText(NewsLine(config->GetString(newsLinkLabelKey, "")));
     newsUrl = config->GetString(newsLinkKey, "");
     engine::Log::Info("News updated");
     if (showNews)

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/event.h"
 #include "game/persistence/record_data.h"
 
 class ScoreManager {
@@ -22,6 +23,9 @@ public:
 
     static constexpr int kCourses = 2;
     static constexpr int kTracks = 18;
+
+    /// Raised by SubmitProgress with the course whose record it has just replaced.
+    static inline engine::Event<int> OnNewRecord;
 
     static ScoreManager& Instance();
     /// Path of the records file: the data folder followed by "/records.dat", fixed at first use.

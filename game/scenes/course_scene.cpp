@@ -6,6 +6,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/object.h"
+#include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
@@ -14,15 +15,23 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_builder.h"
+#include "engine/storage/content_folder.h"
 #include "game/ball/access_scoreboard_area.h"
 #include "game/ball/ball.h"
 #include "game/ball/gesture_area.h"
 #include "game/ball/hit_button.h"
 #include "game/camera/follow.h"
 #include "game/course/game_manager.h"
+#include "game/practice/track_bests_keeper.h"
+#include "game/replay/replay_interface.h"
+#include "game/replay/replay_player.h"
+#include "game/replay/shot_recorder.h"
 #include "game/scenes/course_interface.h"
+#include "game/scenes/save_notice_view.h"
 #include "game/scenes/course_world.h"
 #include "game/scenes/hold_control.h"
+#include "game/ui/hand_layout.h"
+#include "game/ui/scoreboard_mirror.h"
 
 using engine::Object;
 namespace ui = engine::ui;
@@ -41,7 +50,7 @@ HoldControl* RotateControl(const char* name, Object* parent, const char* glyph, 
 }
 
 engine::BuildSteps BuildCourse(int level) {
-    const auto content = std::filesystem::path(MINIGOLF_CONTENT_DIR);
+    const auto content = engine::ContentFolder::Path();
     game::CourseWorld world = game::BuildCourseWorld(content / "courses" / kCourseFiles[level]);
     co_yield 0.6f;
 
@@ -61,10 +70,10 @@ engine::BuildSteps BuildCourse(int level) {
 
     // The names scripts and tests use.
     face.shotButton->SetName("HitButton");
-    face.nextButton->gameObject().SetName("NextTrackButton");
 
     auto* hitButton = face.shotButton->AddComponent<HitButton>();
     hitButton->slider = face.strengthSlider;
+    hitButton->gestureArea = gestureArea;
     hitButton->strengthAcceleration = 0.8f;  // a 2.5 s swing: readable, not sluggish
     world.ball->strengthSlider = face.strengthSlider;
 
@@ -86,12 +95,26 @@ engine::BuildSteps BuildCourse(int level) {
 
     Object* hud = &face.hud->gameObject();
     engine::Ref<Follow> follow = world.follow;
-    RotateControl("RotateLeftButton", hud, "\uE419", {36, 36})->onHeld.AddListener([follow](bool held) {
+    HoldControl* rotateLeft = RotateControl("RotateLeftButton", hud, "\uE419", {36, 36});
+    rotateLeft->onHeld.AddListener([follow](bool held) {
         if (follow) follow->SetRotationLeft(held);
     });
-    RotateControl("RotateRightButton", hud, "\uE41A", {192, 36})->onHeld.AddListener([follow](bool held) {
+    HoldControl* rotateRight = RotateControl("RotateRightButton", hud, "\uE41A", {192, 36});
+    rotateRight->onHeld.AddListener([follow](bool held) {
         if (follow) follow->SetRotationRight(held);
     });
+
+    // The player's hand and shot button size, laid over the layout above.
+    auto* hands = root->AddComponent<HandLayout>();
+    hands->shotButton = face.shotButton->GetComponent<engine::RectTransform>();
+    hands->strengthSlider = face.strengthSlider->gameObject().GetComponent<engine::RectTransform>();
+    hands->rotateLeft = rotateLeft->gameObject().GetComponent<engine::RectTransform>();
+    hands->rotateRight = rotateRight->gameObject().GetComponent<engine::RectTransform>();
+    hands->mirrored.emplace_back(area->GetComponent<engine::RectTransform>());
+    if (Object* counters = hudInfo ? hudInfo->parent() : nullptr)
+        hands->mirrored.emplace_back(counters->GetComponent<engine::RectTransform>());
+    hands->mirrored.emplace_back(face.pauseButton->gameObject().GetComponent<engine::RectTransform>());
+    hands->mirrored.emplace_back(face.overviewButton->gameObject().GetComponent<engine::RectTransform>());
 
     Object* controller = Object::Create("GameManager");
     auto* game = controller->AddComponent<GameManager>();
@@ -106,6 +129,18 @@ engine::BuildSteps BuildCourse(int level) {
                                     audio->mainMixer()->FindGroup("SFX"));
     }
     WireCourseInterface(face, *game, hitButton);
+    BuildSaveNotice();
+
+    auto* recorder = controller->AddComponent<ShotRecorder>();
+    recorder->level = level;
+    engine::Camera* followCamera = world.rig ? world.rig->GetComponentInChildren<engine::Camera>() : nullptr;
+    ReplayPlayer* replayPlayer =
+        replay::BuildReplayInterface(recorder, followCamera, root->AddComponent<engine::CanvasGroup>());
+    // Opposite the shot button, whichever hand holds the phone.
+    hands->mirrored.emplace_back(replayPlayer->controls->GetComponent<engine::RectTransform>());
+    auto* bests = controller->AddComponent<TrackBestsKeeper>();
+    if (const auto* mirror = face.endscreenScoreboard->gameObject().GetComponent<ScoreboardMirror>())
+        bests->grids.push_back(mirror->grid);
 
     auto* music = controller->AddComponent<engine::MusicTrack>();
     music->clip = game::LoadSound(kMusic[level]);

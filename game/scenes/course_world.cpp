@@ -22,6 +22,7 @@
 #include "engine/render/reflection_probe.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/trail_renderer.h"
+#include "engine/storage/content_folder.h"
 #include "game/ball/ball.h"
 #include "game/ball/ball_settings.h"
 #include "game/camera/follow.h"
@@ -304,7 +305,7 @@ Track* BuildTrack(const kit::CourseDef& course, int index, int playArea) {
 }  // namespace
 
 std::shared_ptr<engine::AudioClip> LoadSound(const char* name) {
-    return engine::AudioClip::Load(std::filesystem::path(MINIGOLF_CONTENT_DIR) / "sounds" / name);
+    return engine::AudioClip::Load(engine::ContentFolder::File("sounds") / name);
 }
 
 CourseWorld BuildCourseWorld(const std::filesystem::path& courseFile, const CourseWorldSettings& settings) {
@@ -368,8 +369,9 @@ CourseWorld BuildCourseWorld(const std::filesystem::path& courseFile, const Cour
     follow->target = ballObject;
     follow->minVerticalRotationAngle = 8;
     follow->maxVerticalRotationAngle = 65;
-    follow->verticalRotationSpeed = 5;
-    follow->horizontalRotationSpeed = 6;
+    // A swipe across the screen's shorter side tilts 50 degrees and turns 100.
+    follow->verticalRotationSpeed = 1;
+    follow->horizontalRotationSpeed = 1;
     follow->zoomedInFOV = 32;
     follow->zoomedInRotationX = 18;
     follow->zoomTime = 0.25f;

@@ -29,6 +29,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/ui_builder.h"
 #include "engine/ui/ui_system.h"
+#include "engine/storage/content_folder.h"
 #include "game/menu/background_selector.h"
 #include "game/menu/data_settings.h"
 #include "game/menu/main_menu_controller.h"
@@ -41,6 +42,7 @@
 #include "game/menu/selection_scene.h"
 #include "game/menu/ticket.h"
 #include "game/persistence/score_manager.h"
+#include "game/scenes/save_notice_view.h"
 #include "game/scenery/clouds_control.h"
 #include "game/scenery/rotating.h"
 #include "game/scenery/seasonal_prop.h"
@@ -61,7 +63,7 @@ std::vector<MainMenuController::CourseData> DefaultMenuCourses() {
     // A course's par is the sum of its tracks' pars (3 a track when its file cannot be read).
     auto parOf = [](const char* file) {
         const tk::CourseResult parsed =
-            tk::LoadCourseFile(std::filesystem::path(MINIGOLF_CONTENT_DIR) / "courses" / file);
+            tk::LoadCourseFile(engine::ContentFolder::File("courses") / file);
         if (!parsed.ok()) return 54;
         int par = 0;
         for (const tk::TrackDef& t : parsed.course->tracks) par += t.par;
@@ -757,6 +759,9 @@ engine::BuildSteps Build(engine::Scene& /*scene*/, MainMenuSceneOptions options)
     auto* dataSettings = noticeCanvas->AddComponent<DataSettings>();
     BuildDataNotice(noticeCanvas, l, dataSettings);
     info->onClick.AddListener([dataSettings] { dataSettings->FadeInDialog(); });
+
+    // The records are saved in the menu too: the player hears of a failing disk here as well.
+    ::scenes::BuildSaveNotice();
 
     // The loading screen: a full-screen fade with a bar growing with the load.
     Object* fadeCanvas = ui::CreateCanvas("LoadingCanvas", kReference, 20);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/scene.h"
+#include "engine/storage/content_folder.h"
 #include "game/menu/main_menu_controller.h"
 
 namespace game::scenes {
@@ -29,7 +30,7 @@ std::vector<MainMenuController::CourseData> DefaultMenuCourses();
 struct MainMenuSceneOptions {
     std::vector<MainMenuController::CourseData> courses = DefaultMenuCourses();
     /// Where courses/, sounds/ are read from.
-    std::filesystem::path contentDir = MINIGOLF_CONTENT_DIR;
+    std::filesystem::path contentDir = engine::ContentFolder::Path();
 };
 
 engine::SceneDef MainMenuScene(MainMenuSceneOptions options = {});

@@ -16,6 +16,9 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_builder.h"
+#include "engine/storage/content_folder.h"
+#include "game/scenes/comfort_page.h"
+#include "game/ui/comfort_menu.h"
 #include "game/ui/pause.h"
 
 namespace scenes {
@@ -38,6 +41,7 @@ constexpr const char* kIconLeft = "\uE5CB";
 constexpr const char* kIconRight = "\uE5CC";
 constexpr const char* kIconHeart = "\uE87D";
 constexpr const char* kIconBack = "\uE5C4";
+constexpr const char* kIconAccess = "\uE84E";
 
 constexpr Vec2 kReference{1920, 1080};
 constexpr Color kMutedText = Color::Hex(0x8D90A6);
@@ -130,7 +134,7 @@ TogglePair AxisRow(const char* name, Object* panel, const std::string& caption, 
 }
 
 std::string CreditsText() {
-    const std::filesystem::path file = std::filesystem::path(MINIGOLF_CONTENT_DIR) / "credits.txt";
+    const std::filesystem::path file = engine::ContentFolder::File("credits.txt");
     std::ifstream in(file);
     if (!in) {
         Log::Warning("Pause: no credits at " + file.string());
@@ -179,11 +183,15 @@ Pause* BuildPauseMenu() {
     Button* restart = SecondaryButton("Restart", panel, Icon(kIconReplay, "Restart Track"), {kActionX, -326}, kAction);
     Button* skip = SecondaryButton("Skip", panel, Icon(kIconSkip, "Skip Track"), {kActionX, -450}, kAction);
     Button* quit = SecondaryButton("Quit", panel, Icon(kIconHome, "Quit to Menu"), {kActionX, -574}, kAction);
-    Button* credits = ui::CreateButton("Credits", panel, Icon(kIconHeart, "Credits"), {kActionX, -706}, {504, 88},
+    Button* credits = ui::CreateButton("Credits", panel, Icon(kIconHeart, "Credits"), {kActionX, -706}, {244, 88},
                                        Color(1, 1, 1, 0), {0, 1});
-    auto* creditsLabel = credits->gameObject().GetComponentInChildren<Label>();
-    creditsLabel->fontSize = 34;
-    creditsLabel->SetColor(ui::kAccentColor);
+    Button* comfort = ui::CreateButton("Comfort", panel, Icon(kIconAccess, "Comfort"), {kActionX + 260, -706},
+                                       {244, 88}, Color(1, 1, 1, 0), {0, 1});
+    for (Button* link : {credits, comfort}) {
+        auto* linkLabel = link->gameObject().GetComponentInChildren<Label>();
+        linkLabel->fontSize = 34;
+        linkLabel->SetColor(ui::kAccentColor);
+    }
 
     // [SECTION] confirmation dialog
     Canvas* confirmation = Page("Confirmation", root);
@@ -205,6 +213,9 @@ Pause* BuildPauseMenu() {
     Label* body = Text("Text", card, CreditsText(), {0, -150}, {1060, 500}, 31, {0.5f, 1}, TextAlignment::Center);
     body->lineSpacing = 0.12f;
     Button* back = PrimaryButton("Back", card, Icon(kIconBack, "Back"), {0, 60}, {400, 112}, {0.5f, 0});
+
+    // [SECTION] comfort page
+    ComfortMenu* comfortMenu = BuildComfortPage(root, main);
 
     // [SECTION] controller and bindings
     auto* pause = Object::Create("Pause")->AddComponent<Pause>();
@@ -257,6 +268,10 @@ Pause* BuildPauseMenu() {
     skip->onClick.AddListener(bind(&Pause::SkipTrack));
     credits->onClick.AddListener(bind(&Pause::ShowCredits));
     back->onClick.AddListener(bind(&Pause::HideCredits));
+    const Ref<ComfortMenu> comfortRef(comfortMenu);
+    comfort->onClick.AddListener([comfortRef] {
+        if (comfortRef) comfortRef->Show();
+    });
     return pause;
 }
 

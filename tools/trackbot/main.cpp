@@ -3,9 +3,10 @@
 // Plays tracks headless through the real game: the real course scene, the real course
 // controller and saved game, shots through Ball::Hit. Before each shot it leaves the game
 // (which has saved the resting ball), plans the shot in a physics world of its own, and
-// comes back to the saved game to take it. Prints "track T par P strokes S" per track and
-// a summary; exits 0 only when every track was holed within the stroke limit, and fails a
-// shot that has not come to rest within 20 seconds.
+// comes back to the saved game to take it (after a dry run of that visit, so the plan sees
+// the turning obstacles where the shot will meet them). Prints "track T par P strokes S"
+// per track and a summary; exits 0 only when every track was holed within the stroke
+// limit, and fails a shot that has not come to rest within 20 seconds.
 
 #include <CLI/CLI.hpp>
 
@@ -34,6 +35,7 @@
 #include "game/persistence/score_manager.h"
 #include "game/persistence/settings_manager.h"
 #include "game/scenes/build_list.h"
+#include "game/scenery/rotating.h"
 #include "game/scenes/track_kit/course_parser.h"
 #include "tools/trackbot/shot_planner.h"
 
@@ -82,6 +84,14 @@ bool Resting(Game& g) {
 bool TrackOver(Game& g) {
     const UIState s = g.state();
     return s == UIState::ParMessage || s == UIState::IntermediateScreen || s == UIState::Endscreen_Scoreboard;
+}
+
+// Where the turning obstacles stand, in the order the course builds them.
+std::vector<engine::Quat> ObstaclePoses() {
+    std::vector<engine::Quat> poses;
+    for (const Rotating* r : engine::Object::FindObjectsOfType<Rotating>())
+        if (r->physicsRotation) poses.push_back(r->transform().rotation());
+    return poses;
 }
 
 void ResetSingletons() {
@@ -163,7 +173,19 @@ int main(int argc, char** argv) {
                 strokes = g.gm().CurrentTrackHits();
                 maxStrokes = g.gm().maxStrokes;
             }
-            const trackbot::Shot shot = planner.Plan(track, ball);
+            // A dry run of the visit that takes the shot finds where the turning obstacles
+            // will stand when it is taken: every visit from the saved game runs the same.
+            std::vector<engine::Quat> obstacles;
+            {
+                ResetSingletons();
+                Game g(course);
+                g.RunUntil([] { return false; }, 0.1f);
+                if (g.RunUntil([&] { return Resting(g); }, 5)) {
+                    ball = Ball::Instance()->transform().position();
+                    obstacles = ObstaclePoses();
+                }
+            }
+            const trackbot::Shot shot = planner.Plan(track, ball, obstacles);
             // Take the shot in the real game, from the saved game.
             ResetSingletons();
             Game g(course);

@@ -16,6 +16,7 @@
 #include "game/ball/ball.h"
 #include "game/course/goal.h"
 #include "game/course/track.h"
+#include "game/scenery/rotating.h"
 #include "game/scenes/course_world.h"
 
 namespace kit = game::trackkit;
@@ -98,7 +99,7 @@ float ShotPlanner::Remaining(int track, const Vec3& p) const {
     return best;
 }
 
-Shot ShotPlanner::Plan(int track, const Vec3& ballPosition) const {
+Shot ShotPlanner::Plan(int track, const Vec3& ballPosition, const std::vector<engine::Quat>& obstacles) const {
     engine::Log::SetEchoToStderr(false);
     engine::Engine engine;
     engine.AddSystem<engine::PhysicsWorld>();
@@ -112,6 +113,11 @@ Shot ShotPlanner::Plan(int track, const Vec3& ballPosition) const {
     auto* body = ball->gameObject().GetComponent<engine::Rigidbody>();
     engine.Frame(0.02f);
 
+    std::vector<Rotating*> turning;
+    for (Rotating* r : engine::Object::FindObjectsOfType<Rotating>())
+        if (r->physicsRotation) turning.push_back(r);
+    const bool obstaclesKnown = obstacles.size() == turning.size();
+
     bool holed = false;
     engine::Handler<> onGoal([&] { holed = true; });
     Goal::OnGoal.Add(onGoal);
@@ -120,9 +126,16 @@ Shot ShotPlanner::Plan(int track, const Vec3& ballPosition) const {
         holed = false;
         body->Sleep();
         ball->transform().SetPosition(ballPosition);
+        // The obstacles are put in place by a teleport in the step of the push; their own
+        // turn in that step would start from where they stood before, so they sit it out.
+        for (std::size_t i = 0; obstaclesKnown && i < turning.size(); ++i) {
+            turning[i]->transform().SetRotation(obstacles[i]);
+            turning[i]->SetEnabled(false);
+        }
         body->AddForce(dir * strength * ball->MaxStrength(), engine::ForceMode::Force);
         Trial out;
         engine.Frame(0.01f);  // one step: the push
+        for (Rotating* r : turning) r->SetEnabled(true);
         for (int frame = 0; frame < 150 && !holed; ++frame) {  // up to 15 s
             engine.Frame(0.1f);
             if (body->IsSleeping()) break;

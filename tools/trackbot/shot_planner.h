@@ -27,8 +27,10 @@ class ShotPlanner {
 public:
     ShotPlanner(std::filesystem::path courseFile, const game::trackkit::CourseDef& course);
 
-    /// The shot to take on `track` from a ball resting at `ball`.
-    Shot Plan(int track, const engine::Vec3& ball) const;
+    /// The shot to take on `track` from a ball resting at `ball`, with the turning
+    /// obstacles standing as `obstacles` says (in the order the course builds them; empty:
+    /// wherever they are) when it is taken.
+    Shot Plan(int track, const engine::Vec3& ball, const std::vector<engine::Quat>& obstacles = {}) const;
 
     /// Fairway distance from a point to the hole of `track` (infinite off the play area).
     float Remaining(int track, const engine::Vec3& p) const;

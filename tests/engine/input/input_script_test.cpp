@@ -36,13 +36,51 @@ TEST(InputScript, ParseErrorsNameTheLineAndTheReason) {
         {"time goes back", "[{\"at\": 2, \"action\": \"key-down\", \"key\": \"A\"},\n {\"at\": 1, \"action\": \"key-up\", \"key\": \"A\"}]",
          2, "earlier than the step before"},
         {"no time", "[{\"action\": \"key-up\", \"key\": \"A\"}]", 1, "\"at\""},
+        // Numbers outside double range are refused by the reader itself (they used to
+        // escape as an exception and abort the program).
+        {"time beyond double", "[\n{\"at\": 1e999, \"action\": \"press\", \"target\": \"HitButton\"}]", 2, "number overflow"},
+        {"x beyond double", "[{\"at\": 0, \"action\": \"key-up\", \"key\": \"A\"},\n\n"
+                            "{\"at\": 1, \"action\": \"touch-down\", \"x\": -1e400, \"y\": 0}]", 3, "number overflow"},
+        {"finger beyond double", "[{\"at\": 0, \"action\": \"touch-up\", \"finger\": 1E+309, \"x\": 0, \"y\": 0}]", 1,
+         "number overflow"},
+        {"finger beyond int", "[{\"at\": 0, \"action\": \"touch-up\", \"finger\": 4294967296, \"x\": 0, \"y\": 0}]", 1,
+         "\"finger\" must be a whole number"},
+        {"finger beyond 64 bits", "[{\"at\": 0, \"action\": \"touch-up\", \"finger\": 99999999999999999999999, \"x\": 0, \"y\": 0}]",
+         1, "\"finger\" must be a whole number"},
+        {"negative finger", "[{\"at\": 0, \"action\": \"touch-up\", \"finger\": -1, \"x\": 0, \"y\": 0}]", 1, "\"finger\""},
+        {"bad escape", "[\n\n{\"at\": 0, \"action\": \"key-up\", \"key\": \"\\uD800\"}]", 3, "surrogate"},
+        {"empty file", "", 1, "unexpected end of input"},
+        {"deep nesting", nullptr, 1, "step 1: a step must be an object"},
     };
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     for (const Case& c : cases) {
-        const auto r = ParseInputScript(c.text);
+        const auto r = ParseInputScript(c.text ? std::string_view(c.text) : std::string_view(deep));
         EXPECT_FALSE(r.ok) << c.what;
         EXPECT_EQ(r.line, c.line) << c.what << ": " << r.error;
         EXPECT_NE(r.error.find(c.reasonFragment), std::string::npos) << c.what << ": " << r.error;
         EXPECT_EQ(r.error.find("line"), std::string::npos) << "the reason comes without the position: " << r.error;
+    }
+}
+
+// Each step knows its own line, also far into a long script (the lines are counted in one
+// pass; a step's position used to be recounted from the top, which made loading quadratic).
+TEST(InputScript, EveryStepOfALongScriptKnowsItsLine) {
+    constexpr int kSteps = 50000;
+    std::string text = "[\n";
+    for (int i = 0; i < kSteps; ++i) {
+        if (i % 7 == 0) text += "\n";  // blank lines between some steps
+        text += "  {\"at\": " + std::to_string(i) + ", \"action\": \"key-down\", \"key\": \"A\"}";
+        text += i + 1 < kSteps ? ",\n" : "\n";
+    }
+    text += "]\n";
+    const auto r = ParseInputScript(text);
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(r.steps.size(), static_cast<std::size_t>(kSteps));
+    int line = 2;
+    for (int i = 0; i < kSteps; ++i) {
+        if (i % 7 == 0) ++line;
+        ASSERT_EQ(r.steps[static_cast<std::size_t>(i)].line, line) << "step " << i + 1;
+        ++line;
     }
 }
 

@@ -191,6 +191,7 @@ TEST(Raycasts, TableOfCasts) {
         bool hitTriggers;
         const char* expected;  // collider's object, or nullptr for no hit
         float distance;
+        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal;
     };
     const std::uint32_t all = Layers::kDefaultRaycastMask;
     const std::uint32_t onlyPlay = Layers::GetMask({"PlayArea"});
@@ -205,6 +206,10 @@ TEST(Raycasts, TableOfCasts) {
         {"default mask hits the crate", {-3, 2, 0}, down, 5, all, true, "Crate", 1.5f},
         {"trigger hit when queries hit triggers", {0, 2, 2}, down, 5, all, true, "Goal", 1.4f},
         {"trigger skipped otherwise", {0, 2, 2}, down, 5, all, false, "Floor", 2},
+        {"a cast that ignores triggers skips it whatever the switch", {0, 2, 2}, down, 5, all, true, "Floor", 2,
+         QueryTriggerInteraction::Ignore},
+        {"a cast that wants triggers hits it whatever the switch", {0, 2, 2}, down, 5, all, false, "Goal", 1.4f,
+         QueryTriggerInteraction::Collide},
         {"from inside the crate, out through it", {-3, 0.25f, 0}, {1, 0, 0}, 1, all, true, nullptr, 0},
         {"unnormalised direction", {0, 2, 1}, {0, -10, 0}, 5, all, true, "Floor", 2},
         {"zero direction hits nothing", {0, 2, 1}, {0, 0, 0}, 5, all, true, nullptr, 0},
@@ -213,7 +218,7 @@ TEST(Raycasts, TableOfCasts) {
         SCOPED_TRACE(c.name);
         Physics::SetQueriesHitTriggers(c.hitTriggers);
         RaycastHit hit;
-        const bool any = Physics::Raycast(c.origin, c.direction, hit, c.maxDistance, c.mask);
+        const bool any = Physics::Raycast(c.origin, c.direction, hit, c.maxDistance, c.mask, c.triggers);
         ASSERT_EQ(any, c.expected != nullptr);
         if (!any) continue;
         EXPECT_EQ(hit.collider->gameObject().name(), c.expected);

@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -270,6 +271,92 @@ TEST_F(RemoteConfigTest, FileSourceAndBrokenCache) {
     // Other schemes are not fetched.
     auto& ftp = Install("ftp://127.0.0.1/config.json");
     EXPECT_EQ(Fetch(ftp).status, ConfigRequestStatus::Failed);
+}
+
+// A file source is read only when it is a regular file of at most 256 KB: a device would
+// fill the memory, a FIFO would block the read (and the quit that waits for it).
+TEST_F(RemoteConfigTest, HostileFileSourcesFailAndKeepTheValues) {
+    std::filesystem::create_directories(folder_);
+    const std::string oversized = "{\"ShowNews\": true, \"NewsText\": \"" + std::string(256 * 1024, 'x') + "\"}";
+    ASSERT_TRUE(WriteFileAtomic(folder_ / "oversized.json", std::string_view(oversized)));
+    ASSERT_EQ(::mkfifo((folder_ / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_directories(folder_ / "a-folder");
+    struct Case {
+        const char* what;
+        std::filesystem::path source;
+        const char* reason;  // in the warning line
+    };
+    const Case cases[] = {
+        {"endless device", "/dev/zero", "not a regular file"},
+        {"FIFO without a writer", folder_ / "fifo", "not a regular file"},
+        {"folder", folder_ / "a-folder", "not a regular file"},
+        {"over 256 KB", folder_ / "oversized.json", "larger than 262144 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& config = Install(c.source.string());
+        LogCapture log;
+        EXPECT_EQ(Fetch(config).status, ConfigRequestStatus::Failed);
+        EXPECT_FALSE(config.GetBool("ShowNews", true));
+        EXPECT_TRUE(log.Contains(c.reason)) << "the warning names the reason";
+        EXPECT_FALSE(std::filesystem::exists(folder_ / "remote-config.json")) << "nothing is cached";
+    }
+    // The FIFO once more, and the game quits while the fetch is under way.
+    auto& config = Install((folder_ / "fifo").string());
+    config.FetchConfigs({}, {});
+    engine_.reset();
+}
+
+// Every value is bounded: one longer than a configuration text should be is dropped (its
+// default serves), the others of the same document still count, and nothing oversized
+// reaches the cache, which is read under the same bounds as a fetch.
+TEST_F(RemoteConfigTest, LongValuesAreDroppedAndTheCacheIsBounded) {
+    std::filesystem::create_directories(folder_);
+    const std::string longText(ConfigValues::kMaxValueBytes + 1, 'n');
+    const std::string document = "{\"ShowNews\": true, \"NewsText\": \"" + longText + "\", \"NewsLink\": \"" +
+                                 std::string(ConfigValues::kMaxValueBytes, 'l') + "\", \"" +
+                                 std::string(ConfigValues::kMaxKeyBytes + 1, 'k') + "\": 1}";
+    ASSERT_TRUE(WriteFileAtomic(folder_ / "news.json", std::string_view(document)));
+    {
+        auto& config = Install((folder_ / "news.json").string());
+        LogCapture log;
+        EXPECT_EQ(Fetch(config).status, ConfigRequestStatus::Success);
+        EXPECT_TRUE(config.GetBool("ShowNews"));
+        EXPECT_EQ(config.GetString("NewsText", "default"), "");  // the bundled default
+        EXPECT_EQ(config.GetString("NewsLink").size(), ConfigValues::kMaxValueBytes) << "at the bound is kept";
+        EXPECT_EQ(log.Count(LogLevel::Warning), 2);
+    }
+    const auto cached = ReadFileText(folder_ / "remote-config.json");
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(cached->find(longText), std::string::npos);
+
+    struct Case {
+        const char* what;
+        std::string cache;
+        ConfigOrigin origin;
+        bool movedAside;
+    };
+    const Case cases[] = {
+        {"cache over 256 KB", "{\"ShowNews\": true, \"NewsText\": \"" + std::string(300 * 1024, 'c') + "\"}",
+         ConfigOrigin::Default, true},
+        {"cache with a long value", "{\"ShowNews\": true, \"NewsText\": \"" + longText + "\"}", ConfigOrigin::Cached, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine_.reset();
+        std::filesystem::remove(folder_ / "remote-config.json.corrupt");
+        ASSERT_TRUE(WriteFileAtomic(folder_ / "remote-config.json", std::string_view(c.cache)));
+        auto& config = Install("");
+        EXPECT_EQ(config.origin(), c.origin);
+        EXPECT_EQ(config.GetString("NewsText", "default"), "");
+        EXPECT_EQ(std::filesystem::exists(folder_ / "remote-config.json.corrupt"), c.movedAside);
+    }
+    // A cache that is a FIFO is kept aside without waiting for a writer.
+    engine_.reset();
+    std::filesystem::remove(folder_ / "remote-config.json");
+    ASSERT_EQ(::mkfifo((folder_ / "remote-config.json").c_str(), 0600), 0);
+    auto& config = Install("");
+    EXPECT_EQ(config.origin(), ConfigOrigin::Default);
 }
 
 TEST_F(RemoteConfigTest, AFetchAskedDuringAnotherRunsAfterIt) {

@@ -71,6 +71,29 @@ TEST(BallFeel, ShotsRollFarEnoughAndComeToRestSoonAfterTheyStop) {
     }
 }
 
+// The aim line is the promise: on flat ground the ball stops on it, whatever the heading.
+// Resistance acting per world axis would kill the smaller component of the velocity first
+// and bend every diagonal roll towards the nearest axis.
+TEST(BallFeel, OnFlatGroundTheBallStopsOnTheLaunchLine) {
+    for (float degrees : {0.0f, 10.0f, 22.5f, 30.5f, 45.0f, 60.0f, 76.0f, 90.0f}) {
+        for (float strength : {0.12f, 0.35f, 0.6f}) {
+            SCOPED_TRACE(testing::Message() << degrees << " degrees, strength " << strength);
+            BallStage s(StageOptions{.fairwayLength = 40, .fairwayWidth = 40});
+            const Vec3 from = s.ballObject->transform().position();
+            const float a = degrees * math::kDeg2Rad;
+            const Vec3 aim{std::sin(a), 0, std::cos(a)};
+            s.ball->Hit(aim, strength);
+            s.Step(1);
+            ASSERT_TRUE(s.StepUntilAsleep(kShotLimit));
+            const Vec3 moved = s.ballObject->transform().position() - from;
+            const float along = glm::dot(moved, aim);
+            const float aside = glm::length(moved - aim * along);
+            ASSERT_GT(along, 0.1f);
+            EXPECT_LE(aside, 0.01f * along) << "rolled " << along << " m, ended " << aside << " m off the line";
+        }
+    }
+}
+
 // A fairway tilted about x: positive degrees lower its +z end.
 engine::Object* Slope(BallStage& s, const Vec3& centre, float degrees) {
     engine::Object* o = s.Box("Slope", centre, {2, 0.1f, 4}, s.playArea);

@@ -37,6 +37,7 @@
 #include "game/ball/access_scoreboard_area.h"
 #include "game/ball/ball.h"
 #include "game/ball/ball_settings.h"
+#include "game/ball/gesture_area.h"
 #include "game/ball/hit_button.h"
 #include "game/camera/follow.h"
 #include "game/course/game_manager.h"
@@ -63,7 +64,8 @@ inline std::shared_ptr<engine::AudioClip> Sound(const char* name) {
 struct StageOptions {
     bool courseController = true;  // false: the ball alone, no GameManager in the scene
     int maxStrokes = 7;
-    float fairwayLength = 30;  // along +z from the start, 4 wide
+    float fairwayLength = 30;  // along +z from the start
+    float fairwayWidth = 4;    // centred on the start
 };
 
 class BallStage {
@@ -158,6 +160,7 @@ public:
     engine::Slider* slider = nullptr;
     Object* hitButtonObject = nullptr;
     HitButton* hitButton = nullptr;
+    GestureArea* gestureArea = nullptr;
     Object* scoreboardArea = nullptr;
     AccessScoreboardArea* scoreboardAccess = nullptr;
 
@@ -177,7 +180,7 @@ private:
             const float length = options_.fairwayLength;
             fairway->transform().SetPosition({0, -0.05f, length / 2 - 1});
             auto* floor = fairway->AddComponent<engine::BoxCollider>();
-            floor->SetSize({4, 0.1f, length});
+            floor->SetSize({options_.fairwayWidth, 0.1f, length});
             floor->SetMaterial(FairwayMaterial());
         }
 
@@ -202,6 +205,12 @@ private:
         follow->target = ballObject;
 
         Object* canvas = engine::ui::CreateCanvas("Canvas", {1080, 1920});
+        // Behind the controls, as in the course scene: drags turn the camera.
+        Object* gestures = engine::ui::CreateStretched("GestureArea", canvas);
+        gestures->AddComponent<engine::Image>()->SetColor(engine::Color(1, 1, 1, 0));
+        gestureArea = gestures->AddComponent<GestureArea>();
+        gestureArea->cameraPivot = follow;
+        gestureArea->dragThreshold = 12;
         slider = engine::ui::CreateSlider("StrengthSlider", canvas, {0, 600}, {600, 64});
         hitButtonObject =
             &engine::ui::CreatePanel("HitButton", canvas, {240, 200}, {200, 200}, {1, 0.5f, 0.2f, 1}, 100, {0, 0})
@@ -209,6 +218,7 @@ private:
         centres_["HitButton"] = {340, 300};
         hitButton = hitButtonObject->AddComponent<HitButton>();
         hitButton->slider = slider;
+        hitButton->gestureArea = gestureArea;
         scoreboardArea =
             &engine::ui::CreatePanel("ScoreboardArea", canvas, {700, 1600}, {300, 200}, {1, 1, 1, 0.5f}, 0, {0, 0})
                  ->gameObject();

@@ -170,7 +170,7 @@ TEST(Ball, RespawnTeleportsAsleepAndTheNextShotIsAcceptedAtOnce) {
     }
     ASSERT_GT(s.trail->positionCount(), 0);
     s.journal.clear();
-    const Vec3 place{1, 0.05f, 6};
+    const Vec3 place{0, 0.05f, 6};  // the 45 degree shot stays on the 4 wide fairway
     const engine::Quat aim = math::Euler(0, 45, 0);
     s.gm->Respawn(place, aim);
     EXPECT_TRUE(s.body->IsSleeping());

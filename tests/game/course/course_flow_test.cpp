@@ -178,6 +178,26 @@ TEST_F(CourseFlow, TheLastTracksGoalDeletesTheSavedGame) {
     EXPECT_FALSE(world.log().Contains("couldn't be loaded"));
 }
 
+// A save of track 30 with five finished tracks does not fit an 18-track course: the course
+// starts afresh, the old file is kept aside, and the fresh start is what the file holds, so
+// the next start does not bring the five tracks back.
+TEST_F(CourseFlow, ASaveThatDoesNotFitIsKeptAsideAndTheFreshStartIsWritten) {
+    GameStateData unfitting;
+    unfitting.currentTrackId = 30;
+    unfitting.trackHits = {3, 3, 3, 3, 3};
+    unfitting.state = State::Start;
+    ASSERT_TRUE(File().Save(unfitting));
+    Build();
+    world.Step();
+    EXPECT_EQ(gm->currentTrackId, 0);
+    EXPECT_TRUE(world.log().Contains("does not fit this course; moved aside to"));
+    EXPECT_TRUE(std::filesystem::exists(folder.File("park.dat.corrupt")));
+    ASSERT_TRUE(File().Exists());
+    EXPECT_EQ(File().Load().trackHits.Count(), 0);
+    EXPECT_EQ(File().Load().currentTrackId, 0);
+    EXPECT_EQ(ScoreManager::Instance().GetLevelProgress(0), 0);
+}
+
 TEST_F(CourseFlow, OutOfStrokesEndsTheTrackAtTheNextRest) {
     Build();
     ASSERT_TRUE(Settle());
@@ -193,6 +213,32 @@ TEST_F(CourseFlow, OutOfStrokesEndsTheTrackAtTheNextRest) {
     for (const auto& e : services->Achievements())
         if (e.definition->id == GPGSIds::achievement_not_fair) notFair = e.unlocked;
     EXPECT_TRUE(notFair);
+}
+
+// A track that ends at the stroke limit without a shot reaching it (the pause menu's skip
+// sets the count to 7 and respawns) counts the limit in the play-through, and a course of
+// such tracks is a finished course with a record, not "not played yet".
+TEST_F(CourseFlow, ATrackEndedByTheStrokeLimitCountsTheLimit) {
+    trackLimit = 2;
+    Build();
+    for (int track = 0; track < 2; ++track) {
+        SCOPED_TRACE(track);
+        ASSERT_TRUE(Settle());
+        gm->SetCurrentTrackHits(7);
+        gm->RefreshCurrentTrackText();
+        gm->Respawn();
+        ASSERT_TRUE(world.StepUntil([&] { return gm->guiManager.UiState() == UIState::ParMessage; }, 1500, 0.02f));
+        EXPECT_EQ(parLabel->text(), "<size=\"24\">Out of Strokes!</size>");
+        EXPECT_EQ(ScoreManager::Instance().progress()[0]->Items()[static_cast<std::size_t>(track)], 7);
+        EXPECT_EQ(ScoreManager::Instance().GetLevelProgress(0), 7 * (track + 1));
+        world.StepSeconds(2.1f, 0.02f);
+        if (track == 0) gm->NextTrack();
+    }
+    engine::SceneManager::SetBuildList({{"TicketMainMenu", "Scenes/TicketMainMenu", engine::BuildAtOnce([](engine::Scene&) {})}});
+    gm->NextTrack();  // "Continue": the play-through is submitted
+    const auto& record = ScoreManager::Instance().records()[0]->Items();
+    EXPECT_EQ(record[0], 7);
+    EXPECT_EQ(record[1], 7);
 }
 
 // A saved game in each of its three states, as Mono's BinaryFormatter wrote them.

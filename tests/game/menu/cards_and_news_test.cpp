@@ -2,6 +2,8 @@
 // the real menu scene built headless.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -267,6 +269,33 @@ TEST_F(NewsTest, TheLinkOpensTheNewsAddressAndAnEmptyOneNothing) {
     ASSERT_TRUE(WaitForUpdate(2));
     header->OnOpenNews();
     EXPECT_EQ(opened.size(), 1u);
+}
+
+// The header has one line: a news text is cut at its first line break and at a length the
+// header can show, on a character boundary (a long text used to be laid out in full).
+TEST_F(NewsTest, TheNewsIsOneLine) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string shown;
+    };
+    const std::string wide = std::string(239, 'a') + "\u00e9" + std::string(100, 'b');  // the 240th byte starts a character
+    const Case cases[] = {
+        {"short", "Big <b>news</b>", "Big <b>news</b>"},
+        {"two lines", "First\nSecond", "First\u2026"},
+        {"trailing break", "First\r\n", "First"},
+        {"too long", std::string(3000, 'x'), std::string(240, 'x') + "\u2026"},
+        {"too long, cut before a character", wide, std::string(239, 'a') + "\u2026"},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        std::ofstream(folder.File("news.json")) << nlohmann::json{{"ShowNews", true}, {"NewsText", c.text}}.dump();
+        if (i == 0) BuildHeader();  // its creation asks for the first fetch
+        else config->FetchConfigs({}, {});
+        ASSERT_TRUE(WaitForUpdate(static_cast<int>(i) + 1));
+        EXPECT_EQ(header->newsText->text(), c.shown);
+    }
 }
 
 TEST(OpenHyperlinks, OpensTheLinkUnderTheFingerOnly) {

@@ -2,8 +2,12 @@
 // games, sign-in across runs, the fade with its loading bar, Escape and the state dump.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -93,6 +97,31 @@ TEST(MainMenuParCheck, SetsTheTargetSavesAndReportsPerCourse) {
         }
     }
     ScoreManager::ResetForTests();
+}
+
+// Once the target flag is stored, opening the menu again leaves the records file alone
+// (an atomic write puts a new file in place, so the file's identity shows a rewrite).
+TEST_F(MainMenuTest, RecordsAreWrittenOnlyWhenTheTargetFlagChanges) {
+    menu_test::SeedRecord(0, 54, true);
+    rig_.Build(*worldPtr_);
+    worldPtr_->Step(2);
+    ASSERT_TRUE(ScoreManager::Instance().GetLevelTargetReached(0));
+    const auto identity = [&] {
+        struct stat info {};
+        EXPECT_EQ(::stat(folder_.File("records.dat").c_str(), &info), 0);
+        return std::pair(info.st_ino, info.st_mtim.tv_nsec);
+    };
+    const auto written = identity();
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE("menu opened again, run " + std::to_string(run + 1));
+        ScoreManager::ResetForTests();
+        Restart();
+        MenuRig rig;
+        rig.Build(*worldPtr_);
+        worldPtr_->Step(2);
+        EXPECT_TRUE(ScoreManager::Instance().GetLevelTargetReached(0));
+        EXPECT_EQ(identity(), written);
+    }
 }
 
 TEST_F(MainMenuTest, ContinueFollowsTheCarouselAndTheSavedGames) {
