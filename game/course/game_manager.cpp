@@ -18,6 +18,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/quality_settings.h"
+#include "engine/render/render_system.h"
 #include "engine/storage/preferences.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -164,6 +165,7 @@ void GameManager::OnDestroy() {
     Goal::OnGoalLeft.Remove(onGoalLeft);
     SettingsManager::OnQualityChanged.Remove(onQualityChanged);
     engine::Lifecycle::OnBackground.Remove(onBackground);
+    if (auto* renderer = engine::RenderSystem::Current()) renderer->SetShadowFocus({});
     if (_instance.Get() == this) {
         engine::StateReport::Remove(stateReportId);
         stateReportId = 0;
@@ -404,6 +406,9 @@ void GameManager::LoadGame() {
 // [SECTION] pause, overview and scoreboard requests
 
 void GameManager::Update() {
+    // The sun's shadow map covers the track in play, so its texels land where the player looks.
+    if (auto* renderer = engine::RenderSystem::Current())
+        if (Track* track = CurrentTrack()) renderer->SetShadowFocus(track->PlayBounds());
     using engine::Input;
     using engine::Key;
     if (Input::GetKeyDown(Key::Escape)) Pause(true);

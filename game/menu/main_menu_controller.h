@@ -11,13 +11,18 @@
 // Creation (Awake) registers with the carousel, resolves the build indices, runs the par
 // check and the automatic sign-in; Start resets the time scale, the fade and the bar.
 // Destruction stores "signedIn" and writes the preference store. Main thread only.
+//
+// A course whose file cannot be loaded is never started: the menu stays and its notice says
+// "The course cannot be loaded" (also when a course scene came back with nothing to play).
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/ui/image.h"
 #include "engine/ui/ui_texture.h"
 #include "game/menu/scroll_snap_rect.h"
 
@@ -28,6 +33,7 @@ class Image;
 class Label;
 class RectTransform;
 }  // namespace engine
+class Notice;
 
 class MainMenuController : public engine::Component {
 public:
@@ -48,12 +54,22 @@ public:
     engine::Ref<engine::CanvasGroup> fadingOverlay;
     engine::Ref<engine::RectTransform> loadingBar;           // its object also carries an Image
     engine::Ref<engine::Image> loadingBackground;            // tinted with a random hue
+    /// Asks before "New Game" throws a game in progress away: shown (active) while it asks.
+    engine::Ref<engine::Object> newGameDialog;
+    engine::Ref<engine::Label> newGameNote;  // says which hole the lost game had reached
+    engine::Ref<Notice> notice;                              // tells why a course does not start
+    /// Whether course `level`'s file can be loaded now; empty: always. A course that cannot
+    /// be loaded is not started: the menu stays and says so.
+    std::function<bool(int level)> courseLoads;
 
     // [SECTION] bound to the menu's buttons
     /// Starts the selected course as it was left (its saved game, if any, resumes).
     void PlaySelectedScene();
-    /// Deletes the selected course's saved game, then starts it.
+    /// Starts the selected course afresh; asks first (newGameDialog) when it has a saved game.
     void NewGame();
+    /// The dialog's answers: delete the saved game and start, or stay in the menu.
+    void ConfirmNewGame();
+    void CancelNewGame();
     void ToggleGooglePlayGames();
     void ShowGooglePlayAchievements();
     void UpdateGooglePlayIcons();
@@ -69,16 +85,26 @@ public:
     int SelectedLevelIndex() const { return selectedLevelIndex; }
     bool SignedIn() const { return signedIn; }
     bool ContinueEnabled() const;
+    bool AskingForNewGame() const;
     const std::vector<int>& SceneIndices() const { return sceneIndices; }
     float LoadingBarWidth() const { return loadingBarWidth; }
 
     static constexpr const char* kSignedInKey = "signedIn";
+    static constexpr const char* kCourseCannotLoad = "The course cannot be loaded";
+
+    /// Called by a course scene that found nothing to play: the next menu to start says
+    /// that the course cannot be loaded.
+    static void ReportUnloadableCourse() { courseFailed_ = true; }
 
 private:
     void UpdateContinueButton();
     engine::Routine FadeToScene(int sceneIndex);
     void CheckPars();
 
+    bool CourseCanStart();
+    void TellCourseCannotLoad();
+
+    static inline bool courseFailed_ = false;
     std::vector<int> sceneIndices;
     int selectedLevelIndex = 0;
     ScrollSnapRect::OnPageSelectionChangedHandler onLevelSelected;
@@ -86,7 +112,12 @@ private:
     bool signedIn = false;
     float loadingBarWidth = 0;
     std::vector<int> stateSections;
+    engine::Color continueFill{1, 1, 1, 1};
+    std::optional<engine::UiShadow> continueShadow;
 };
+
+/// The hole (from 1) a saved game of `level` waits on, or 0 when there is none.
+int SavedGameHole(int level);
 
 /// HSV (each 0..1) to RGB, opacity 1.
 engine::Color HsvToRgb(float h, float s, float v);

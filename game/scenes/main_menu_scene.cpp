@@ -43,6 +43,7 @@
 #include "game/menu/ticket.h"
 #include "game/persistence/score_manager.h"
 #include "game/scenes/save_notice_view.h"
+#include "game/ui/notice.h"
 #include "game/scenery/clouds_control.h"
 #include "game/scenery/rotating.h"
 #include "game/scenery/seasonal_prop.h"
@@ -59,6 +60,10 @@ using engine::Vec3;
 namespace ui = engine::ui;
 namespace tk = game::trackkit;
 
+namespace {
+constexpr const char* kCourseFiles[] = {"park.json", "rooftops.json"};
+}  // namespace
+
 std::vector<MainMenuController::CourseData> DefaultMenuCourses() {
     // A course's par is the sum of its tracks' pars (3 a track when its file cannot be read).
     auto parOf = [](const char* file) {
@@ -69,7 +74,7 @@ std::vector<MainMenuController::CourseData> DefaultMenuCourses() {
         for (const tk::TrackDef& t : parsed.course->tracks) par += t.par;
         return par;
     };
-    return {{kParkScenePath, parOf("park.json")}, {kRooftopsScenePath, parOf("rooftops.json")}};
+    return {{kParkScenePath, parOf(kCourseFiles[0])}, {kRooftopsScenePath, parOf(kCourseFiles[1])}};
 }
 
 namespace {
@@ -309,12 +314,13 @@ Diorama BuildDiorama(const tk::CourseDef& course, int trackIndex, Vec3 at, Objec
         Solid(name, ToMesh(*mesh), plain, {0, 0, 0}, track);
         d.bounds.Add(*mesh);
     }
-    if (bp.obstacle) {
-        Object* obstacle = Solid("Obstacle", ToMesh(bp.obstacle->mesh), plain, bp.obstacle->pivot, track);
-        obstacle->transform().SetLocalRotation(bp.obstacle->rotation);
+    for (const tk::MovingObstacle& o : bp.obstacles) {
+        Object* obstacle = Solid("Obstacle", ToMesh(o.mesh), plain, o.pivot, track);
+        obstacle->transform().SetLocalRotation(o.rotation);
+        if (o.slides) continue;  // a still block reads fine behind the menu
         auto* turning = obstacle->AddComponent<Rotating>();
-        turning->direction = bp.obstacle->axis;
-        turning->speed = bp.obstacle->speed;
+        turning->direction = o.axis;
+        turning->speed = o.speed;
     }
     // A ball resting at the start, waiting for the first shot.
     auto glossy = engine::Material::Make(kWhite);
@@ -478,6 +484,16 @@ Ticket* BuildCard(Object* page, const Layout& l, int level, const CourseLook& lo
     engine::Label* score = Text("Score", o, "", {w * 0.5f - pad, bodyY - body * 0.12f}, {150, 60},
                                 std::min(54.0f, body * 0.4f), ui::kAccentColor, engine::TextAlignment::Right, true);
     score->rectTransform()->pivot = {1, 0.5f};
+
+    // A game waiting on this course: which hole it reached, on the picture's lower edge.
+    if (const int hole = SavedGameHole(level); hole > 0) {
+        const std::string text = "\uE037  in progress: hole " + std::to_string(hole);
+        engine::Image* pill = ui::CreatePanel("InProgress", o, {pad * 0.6f, -l.pictureHeight + 16}, {300, 52},
+                                              ui::kAccentColor, 26, {0, 1});
+        pill->rectTransform()->pivot = {0, 0};
+        pill->raycastTarget = false;
+        Text("Label", &pill->gameObject(), text, {0, 0}, {290, 44}, 24, kWhite, engine::TextAlignment::Center, true);
+    }
 
     // The award: a gold medal pinned to the picture's corner.
     engine::Image* award =
@@ -754,6 +770,31 @@ engine::BuildSteps Build(engine::Scene& /*scene*/, MainMenuSceneOptions options)
     news->background = &newsBackdrop->gameObject();
     newsButton->onClick.AddListener([news] { news->OnOpenNews(); });
 
+    // "New Game" over a game in progress asks first.
+    Object* askCanvas = ui::CreateCanvas("NewGameCanvas", kReference, 9);
+    Object* ask = ui::CreateStretched("NewGameDialog", askCanvas);
+    ask->AddComponent<engine::Image>()->SetColor(Color(0.07f, 0.08f, 0.16f, 0.55f));  // takes every touch behind it
+    {
+        const Vec2 size(std::min(760.0f, l.units.x - 60), 380);
+        engine::Image* panel = ui::CreatePanel("Panel", ask, {0, 0}, size, ui::kPanelColor, 24);
+        panel->shadow = engine::UiShadow{Color(0.05f, 0.05f, 0.15f, 0.35f), {0, -10}, 40};
+        Object* p = &panel->gameObject();
+        Text("Title", p, "Start a new game?", {0, size.y * 0.5f - 64}, {size.x - 60, 64}, 42, ui::kTextColor,
+             engine::TextAlignment::Center, true);
+        engine::Label* note = Text("Note", p, "", {0, 20}, {size.x - 80, 90}, 28, kMuted, engine::TextAlignment::Center);
+        const float bw = std::min(300.0f, (size.x - 100) * 0.5f);
+        const float by = -size.y * 0.5f + 70;
+        engine::Button* keep =
+            ui::CreateButton("KeepGameButton", p, "Cancel", {-bw * 0.5f - 10, by}, {bw, 88}, ui::kTrackColor);
+        engine::Button* fresh = ui::CreateButton("ConfirmNewGameButton", p, "\uE145 New Game", {bw * 0.5f + 10, by},
+                                                 {bw, 88});
+        keep->onClick.AddListener([controller] { controller->CancelNewGame(); });
+        fresh->onClick.AddListener([controller] { controller->ConfirmNewGame(); });
+        controller->newGameDialog = ask;
+        controller->newGameNote = note;
+        ask->SetActive(false);
+    }
+
     // The notice over everything but the loading screen.
     Object* noticeCanvas = ui::CreateCanvas("NoticeCanvas", kReference, 10);
     auto* dataSettings = noticeCanvas->AddComponent<DataSettings>();
@@ -761,7 +802,7 @@ engine::BuildSteps Build(engine::Scene& /*scene*/, MainMenuSceneOptions options)
     info->onClick.AddListener([dataSettings] { dataSettings->FadeInDialog(); });
 
     // The records are saved in the menu too: the player hears of a failing disk here as well.
-    ::scenes::BuildSaveNotice();
+    Notice* notice = ::scenes::BuildSaveNotice();
 
     // The loading screen: a full-screen fade with a bar growing with the load.
     Object* fadeCanvas = ui::CreateCanvas("LoadingCanvas", kReference, 20);
@@ -794,6 +835,10 @@ engine::BuildSteps Build(engine::Scene& /*scene*/, MainMenuSceneOptions options)
     controller->fadingOverlay = overlayGroup;
     controller->loadingBar = bar->rectTransform();
     controller->loadingBackground = loadingBackground;
+    controller->notice = notice;
+    controller->courseLoads = [courses = options.contentDir / "courses"](int level) {
+        return level >= 0 && level < 2 && tk::LoadCourseFile(courses / kCourseFiles[level]).ok();
+    };
 
     auto* selector = canvas->AddComponent<BackgroundSelector>();
     selector->backgrounds = {backgrounds[0], backgrounds[1]};
