@@ -19,6 +19,7 @@
 #include "engine/render/gl/gl_device.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/render_system.h"
+#include "engine/storage/background_writer.h"
 #include "engine/storage/data_folder.h"
 #include "game/persistence/settings_manager.h"
 #include "game/scenes/build_list.h"
@@ -138,6 +139,7 @@ std::unique_ptr<Session> Start(const app::Options& options, const char* argv0, i
 // After the last frame: the window's place, the picture and the summary the command line
 // asked for.
 int Finish(Session& s) {
+    engine::BackgroundWriter::Wait();  // quitting: the last save reaches the disk first
     bool ok = true;
     if (s.window) app::RememberWindow(s.window->OpenedGeometry(), s.window->Geometry());
     if (!s.options.screenshot.empty()) ok = s.renderer->SaveScreenshot(s.options.screenshot) && ok;
