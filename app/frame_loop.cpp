@@ -3,6 +3,8 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/render/render_system.h"
+
 namespace app {
 
 bool FrameLoop::BudgetSpent(long frames) const {
@@ -33,9 +35,17 @@ long FrameLoop::Run() {
         elapsed_ += dt;
         ++frames;
         if (paced) {
-            const auto budget = std::chrono::duration<double>(targetFrameSeconds_);
+            const auto* renderer = engine::RenderSystem::Current();
+            const bool idle = renderer && !renderer->lastFramePresented();
+            const auto budget = std::chrono::duration<double>(idle ? kIdleWaitSeconds : targetFrameSeconds_);
             const auto spent = Clock::now() - frameStart;
-            if (spent < budget) std::this_thread::sleep_for(budget - spent);
+            if (spent < budget) {
+                const double rest = std::chrono::duration<double>(budget - spent).count();
+                if (idle && idleWait_)
+                    idleWait_(rest);
+                else
+                    std::this_thread::sleep_for(budget - spent);
+            }
         }
     }
     return frames;

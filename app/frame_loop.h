@@ -2,6 +2,10 @@
 // Drives Engine::Frame until the game quits or the --frames/--seconds budget is spent.
 // Real-time runs are paced to the display rate by sleeping (vsync does nothing under Xvfb,
 // and a phone's battery is the budget); --fixed-dt runs go as fast as they can.
+// When a paced frame drew nothing (nothing on screen changed), the loop waits for the next
+// input for up to kIdleWaitSeconds before the next frame, so an untouched game sleeps.
+
+#include <functional>
 
 #include "app/options.h"
 #include "engine/core/engine.h"
@@ -12,6 +16,10 @@ namespace app {
 class FrameLoop {
 public:
     FrameLoop(engine::Engine& engine, const Options& options) : engine_(engine), options_(options) {}
+    /// How the loop waits for input when idle (the window's event queue); unset: it sleeps.
+    void SetIdleWait(std::function<void(double seconds)> wait) { idleWait_ = std::move(wait); }
+    /// Longest sleep of an idle frame: timers and delayed calls run at least this often.
+    static constexpr double kIdleWaitSeconds = 0.1;
     /// Runs until done. Returns the number of frames run.
     long Run();
     /// Real frame time summed over the frames run (the --seconds budget counts this).
@@ -28,6 +36,7 @@ private:
     double elapsed_ = 0;
     engine::FrameTimes frameTimes_;
     double targetFrameSeconds_ = 1.0 / 60.0;
+    std::function<void(double)> idleWait_;
 };
 
 }  // namespace app

@@ -13,11 +13,13 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/state_report.h"
+#include "engine/render/quality_settings.h"
 #include "engine/input/input.h"
 #include "engine/input/input_script.h"
 #include "engine/render/gl/gl_device.h"
 #include "engine/render/render_system.h"
 #include "engine/storage/data_folder.h"
+#include "game/persistence/settings_manager.h"
 #include "game/scenes/build_list.h"
 
 int main(int argc, char** argv) {
@@ -71,6 +73,7 @@ int main(int argc, char** argv) {
     if (script) script->Install(input);
 
     std::unique_ptr<engine::RenderDevice> device;
+    int deviceLevel = engine::QualitySettings::GetQualityLevel();
     if (window) {
         app::Window* w = window.get();
         auto gl = std::make_unique<engine::gl::GlDevice>(engine::gl::GlDeviceOptions{w->es(), [w] { w->Present(); }});
@@ -78,19 +81,27 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "minigolf: the renderer could not start (see the log)\n");
             return 1;
         }
+        deviceLevel = engine::QualitySettings::LevelForDevice(gl->software(), gl->weak());
         device = std::move(gl);
     }
     auto& renderer = engine.AddSystem<engine::RenderSystem>(std::move(device));
 
     app::InstallSystems(engine, options);
+    // Until the player picks a level in the pause menu (which is stored and then wins),
+    // the device decides: a software renderer or a weak GPU starts lower.
+    SettingsManager::ApplyStoredQuality(deviceLevel);
 
     // The first scene of the build list, or the course the command line asks for.
     engine::SceneManager::SetBuildList(scenes::BuildList());
     engine.LoadSceneNow(options.course >= 0 ? scenes::CourseBuildIndex(options.course) : 0);
 
     app::FrameLoop loop(engine, options);
+    if (window) loop.SetIdleWait([w = window.get()](double seconds) { w->WaitForEvent(seconds); });
     const int frameTimesSection =
         engine::StateReport::Add("frameTimes", [&loop] { return loop.frameTimes().Summary(); });
+    const int drawnSection = engine::StateReport::Add("framesDrawn", [&renderer] {
+        return nlohmann::json{{"scene", renderer.sceneFramesDrawn()}, {"overlayOnly", renderer.overlayOnlyFramesDrawn()}};
+    });
     loop.Run();
 
     bool ok = true;
@@ -99,5 +110,6 @@ int main(int argc, char** argv) {
     if (script && script->failed()) ok = false;
     if (!options.dumpState.empty()) ok = app::WriteStateDump(options.dumpState, engine, log) && ok;
     engine::StateReport::Remove(frameTimesSection);
+    engine::StateReport::Remove(drawnSection);
     return ok ? 0 : 1;
 }

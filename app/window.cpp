@@ -1,10 +1,13 @@
 #include "app/window.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/render/render_system.h"
 #include "engine/render/screen.h"
 
 namespace app {
@@ -172,6 +175,10 @@ Window::~Window() {
 
 void Window::Present() { SDL_GL_SwapWindow(window_); }
 
+void Window::WaitForEvent(double seconds) {
+    SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(seconds * 1000.0)));
+}
+
 void Window::Attach(engine::InputSystem& input, engine::Engine& engine) {
     engine_ = &engine;
     input.settings().multiTapRadius *= engine::Screen::dpiScale();
@@ -235,6 +242,10 @@ void Window::Handle(const SDL_Event& e, engine::InputSystem& input) {
         break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreen();
+        // The picture is drawn only when it changes: a window shown again needs it anew.
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+            e.window.event == SDL_WINDOWEVENT_RESTORED)
+            if (auto* renderer = engine::RenderSystem::Current()) renderer->Invalidate();
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_MOVED)
             NoteNormalGeometry();
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseEverything(input);

@@ -56,6 +56,8 @@ public:
     bool es() const { return es_; }
     /// Shows the frame drawn into the default framebuffer.
     void Present();
+    /// Waits until an event arrives or `seconds` pass (the event stays queued for Pump).
+    void WaitForEvent(double seconds);
     /// From now on, every frame's input comes from this window; closing it quits `engine`.
     void Attach(engine::InputSystem& input, engine::Engine& engine);
 

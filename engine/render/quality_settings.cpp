@@ -9,9 +9,9 @@ namespace {
 std::vector<QualityLevel> DefaultLevels() {
     return {
         {"Low", false, ShadowQuality::Off, 1024, 0, 32},
-        {"Medium", false, ShadowQuality::Hard, 1024, 2, 32},
-        {"High", true, ShadowQuality::Soft, 2048, 4, 64},
-        {"Ultra", true, ShadowQuality::VerySoft, 4096, 8, 128},
+        {"Medium", false, ShadowQuality::Hard, 1024, 0, 32},
+        {"High", true, ShadowQuality::Soft, 2048, 2, 64},
+        {"Ultra", true, ShadowQuality::VerySoft, 4096, 4, 128},
     };
 }
 
@@ -38,6 +38,10 @@ void QualitySettings::SetLevels(std::vector<QualityLevel> levels) {
     assert(!levels.empty() && "at least one quality level");
     Levels() = std::move(levels);
     SetQualityLevel(current_);
+}
+
+int QualitySettings::LevelForDevice(bool software, bool weak) {
+    return std::clamp(software || weak ? 1 : 2, 0, count() - 1);
 }
 
 void QualitySettings::Reset() {

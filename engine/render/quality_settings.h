@@ -42,6 +42,10 @@ public:
     static void SetLevels(std::vector<QualityLevel> levels);
     /// The default presets at "High".
     static void Reset();
+    /// The level a device starts at before the player has chosen one: the software
+    /// renderer and weak GPUs start at "Medium" (hard shadows, no multisampling), others
+    /// at "High"; clamped to the levels there are.
+    static int LevelForDevice(bool software, bool weak);
 
 private:
     static std::vector<QualityLevel>& Levels();

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
+#include "engine/render/frame_hash.h"
+#include "engine/render/frustum.h"
 #include "engine/render/light.h"
 #include "engine/render/line_renderer.h"
 #include "engine/render/mesh_renderer.h"
@@ -54,18 +57,14 @@ void RenderSystem::LateFrame() {
 
 namespace {
 
-void Grow(Bounds& b, bool& any, const Bounds& local, const Mat4& model) {
-    for (int i = 0; i < 8; ++i) {
-        const Vec3 corner((i & 1) ? local.max.x : local.min.x, (i & 2) ? local.max.y : local.min.y,
-                          (i & 4) ? local.max.z : local.min.z);
-        const Vec3 w(model * Vec4(corner, 1));
-        if (!any) {
-            b.min = b.max = w;
-            any = true;
-        }
-        b.min = glm::min(b.min, w);
-        b.max = glm::max(b.max, w);
+void Grow(Bounds& b, bool& any, const Bounds& world) {
+    if (!any) {
+        b = world;
+        any = true;
+        return;
     }
+    b.min = glm::min(b.min, world.min);
+    b.max = glm::max(b.max, world.max);
 }
 
 Color Mix(Color a, Color b, float t) {
@@ -85,8 +84,11 @@ void RenderSystem::AddRibbon(const std::vector<Vec3>& points, const std::vector<
     if (points.size() < 2 || !frame_.hasCamera) return;
     if (ribbonsUsed_ == ribbons_.size()) ribbons_.push_back(std::make_shared<Mesh>());
     Mesh& m = *ribbons_[ribbonsUsed_++];
-    m.vertices.clear();
-    m.indices.clear();
+    // Built aside and kept only when it differs, so a still line is not uploaded again
+    // and does not count as a change on screen.
+    std::vector<Vertex> vertices;
+    std::vector<std::uint32_t> indices;
+    vertices.reserve(points.size() * 2);
     float along = 0;
     for (std::size_t i = 0; i < points.size(); ++i) {
         const Vec3 prev = points[i == 0 ? 0 : i - 1], next = points[std::min(i + 1, points.size() - 1)];
@@ -98,21 +100,56 @@ void RenderSystem::AddRibbon(const std::vector<Vec3>& points, const std::vector<
         if (i > 0) along += glm::distance(points[i - 1], points[i]);
         const Vec3 offset = side * (widths[i] * 0.5f);
         const Vec3 n = glm::length(toEye) > 1e-6f ? glm::normalize(toEye) : Vec3(0, 1, 0);
-        m.vertices.push_back({points[i] - offset, n, colors[i], {along, 0}});
-        m.vertices.push_back({points[i] + offset, n, colors[i], {along, 1}});
+        vertices.push_back({points[i] - offset, n, colors[i], {along, 0}});
+        vertices.push_back({points[i] + offset, n, colors[i], {along, 1}});
         if (i > 0) {
             const auto b = static_cast<std::uint32_t>(2 * i);
-            m.indices.insert(m.indices.end(), {b - 2, b - 1, b + 1, b - 2, b + 1, b});
+            indices.insert(indices.end(), {b - 2, b - 1, b + 1, b - 2, b + 1, b});
         }
     }
-    m.MarkChanged();
+    const bool same = vertices.size() == m.vertices.size() && indices == m.indices &&
+                      std::memcmp(vertices.data(), m.vertices.data(), vertices.size() * sizeof(Vertex)) == 0;
+    if (!same) {
+        m.vertices = std::move(vertices);
+        m.indices = std::move(indices);
+        m.MarkChanged();
+    }
     DrawItem item;
     item.mesh = &m;
     item.material = ribbonMaterial_.get();
+    item.bounds = m.bounds();
     item.castShadows = item.receiveShadows = false;
     item.dashLength = dash;
     item.gapLength = gap;
     frame_.transparent.push_back(item);
+}
+
+namespace {
+
+bool Overlap(const Bounds& a, const Bounds& b) {
+    return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
+           a.min.z <= b.max.z && b.min.z <= a.max.z;
+}
+
+}  // namespace
+
+// What no pass can show is left out of the frame: the other tracks of a course, laid out
+// far apart, then neither cost a draw nor, when their windmills turn, a redraw. Kept: what
+// the camera sees, and the shadow casters near the part of the world in play (or, with no
+// such part set, within the sun's shadow distance of the camera).
+void RenderSystem::DropUnseen(FrameData& f) {
+    if (!f.hasCamera) return;
+    const Frustum view(f.projection * f.view);
+    const bool focused = glm::length(shadowFocus_.size()) > 0;
+    constexpr float kCasterReach = 12.0f;  // a tall prop's shadow at a low sun
+    const Bounds near = focused ? Bounds{shadowFocus_.min - Vec3(kCasterReach), shadowFocus_.max + Vec3(kCasterReach)}
+                                : Bounds{f.eye - Vec3(f.shadowDistance), f.eye + Vec3(f.shadowDistance)};
+    auto unseen = [&](const DrawItem& d) {
+        if (view.Intersects(d.bounds)) return false;
+        return !(f.sunShadows && d.castShadows && Overlap(d.bounds, near));
+    };
+    std::erase_if(f.opaque, unseen);
+    std::erase_if(f.transparent, unseen);
 }
 
 void RenderSystem::Gather() {
@@ -154,6 +191,7 @@ void RenderSystem::Gather() {
     f.ambientSky = RenderSettings::ambientSky;
     f.ambientGround = RenderSettings::ambientGround;
     f.ambientIntensity = RenderSettings::ambientIntensity;
+    f.shadowFocus = shadowFocus_;
     f.fog = RenderSettings::fog;
     f.fogStart = RenderSettings::fogStart;
     f.fogEnd = RenderSettings::fogEnd;
@@ -169,7 +207,8 @@ void RenderSystem::Gather() {
         item.castShadows = r->castShadows;
         item.receiveShadows = r->receiveShadows;
         if (item.material->reflectivity > 0) item.probe = ProbeFor(r->gameObject());
-        Grow(f.sceneBounds, any, item.mesh->bounds(), item.model);
+        item.bounds = TransformBounds(item.mesh->bounds(), item.model);
+        Grow(f.sceneBounds, any, item.bounds);
         (item.material->transparent ? f.transparent : f.opaque).push_back(item);
     }
 
@@ -204,6 +243,8 @@ void RenderSystem::Gather() {
         AddRibbon(points, widths, colors, 0, 0);
     }
 
+    DropUnseen(f);
+
     const Vec3 eye = f.eye;
     auto depth = [&](const DrawItem& d) {
         return glm::distance(eye, Vec3(d.model * Vec4(d.mesh->bounds().center(), 1)));
@@ -223,6 +264,16 @@ void RenderSystem::Render() {
     // A pass may add or remove passes: walk a copy.
     const auto passes = passes_;
     for (const Pass& pass : passes) pass.draw(overlay_);
+
+    // A frame that would draw what is on screen already is not drawn: an untouched game
+    // costs next to nothing (a phone's battery, the software renderer's cores).
+    const std::uint64_t scene = HashScene(frame_) | 1, overlay = HashOverlay(overlay_) | 1;
+    frame_.sceneChanged = scene != sceneHash_;
+    presented_ = frame_.sceneChanged || overlay != overlayHash_;
+    if (!presented_) return;
+    sceneHash_ = scene;
+    overlayHash_ = overlay;
+    ++(frame_.sceneChanged ? sceneFrames_ : overlayOnlyFrames_);
     device_->DrawFrame(frame_, overlay_);
 }
 

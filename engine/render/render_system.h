@@ -7,10 +7,13 @@
 //                 object, LineRenderers and TrailRenderers as camera-facing ribbons
 //              2. reflection probes with a pending RenderProbe() are rendered
 //              3. the overlay passes fill the 2D batch, lowest order first
-//              4. the device draws: shadow map, sky, opaque, transparent, overlay
+//              4. the device draws: shadow map, opaque, sky, transparent, overlay
+//              Nothing is drawn when the gathered frame and the overlay are what is already
+//              on screen (the picture stays); only the overlay when only it changed.
 // The device is the OpenGL one in a window and the null one headless; game code sees
 // only the components and this system, never which device runs.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -32,6 +35,7 @@ struct DrawItem {
     const Mesh* mesh = nullptr;
     const Material* material = nullptr;
     Mat4 model{1.0f};
+    Bounds bounds;  // world box, for culling
     bool castShadows = true;
     bool receiveShadows = true;
     const ReflectionProbe* probe = nullptr;  // for reflective materials
@@ -62,6 +66,10 @@ struct FrameData {
     std::vector<DrawItem> opaque;
     std::vector<DrawItem> transparent;  // back to front
     Bounds sceneBounds;                 // world bounds of everything drawn
+    /// False when the 3D part is the one on screen and only the overlay needs drawing.
+    bool sceneChanged = true;
+    /// Where shadows matter most (the part of the world in play); empty = sceneBounds.
+    Bounds shadowFocus;
 };
 
 class RenderDevice {
@@ -110,9 +118,20 @@ public:
     bool SaveScreenshot(const std::filesystem::path& path);
     /// What the last Render gathered (tests and tools look at it).
     const FrameData& lastFrame() const { return frame_; }
+    /// Whether the last Render drew anything (false: the picture on screen was still right).
+    bool lastFramePresented() const { return presented_; }
+    /// Frames that drew the 3D view, and frames that drew only the overlay over the kept one.
+    std::uint64_t sceneFramesDrawn() const { return sceneFrames_; }
+    std::uint64_t overlayOnlyFramesDrawn() const { return overlayOnlyFrames_; }
+    /// The next Render draws everything (the window's contents were lost, say).
+    void Invalidate() { sceneHash_ = overlayHash_ = 0; }
+    /// The part of the world whose shadows matter (the track in play); an empty box
+    /// (the default) lets the shadows cover everything drawn.
+    void SetShadowFocus(const Bounds& box) { shadowFocus_ = box; }
 
 private:
     void Gather();
+    void DropUnseen(FrameData& f);
     void AddRibbon(const std::vector<Vec3>& points, const std::vector<float>& widths,
                    const std::vector<Color>& colors, float dash, float gap);
 
@@ -132,6 +151,10 @@ private:
     std::shared_ptr<Material> ribbonMaterial_;
     std::shared_ptr<Material> defaultMaterial_;
     std::size_t ribbonsUsed_ = 0;
+    std::uint64_t sceneHash_ = 0, overlayHash_ = 0;
+    bool presented_ = false;
+    std::uint64_t sceneFrames_ = 0, overlayOnlyFrames_ = 0;
+    Bounds shadowFocus_;
 };
 
 }  // namespace engine

@@ -22,7 +22,12 @@ Color Mix(const Color& a, const Color& b, float t) {
 
 void MenuBackdrop::Start() { Apply(PageCoordinate()); }
 
-void MenuBackdrop::Update() { Apply(PageCoordinate()); }
+void MenuBackdrop::Update() {
+    const float page = PageCoordinate();
+    const double now = engine::Time::realtimeSinceStartup;
+    if (page == appliedPage_ && swayStepsPerSecond > 0 && now - appliedAt_ < 1.0 / swayStepsPerSecond) return;
+    Apply(page);
+}
 
 float MenuBackdrop::PageCoordinate() const {
     const ScrollSnapRect* pages = carousel.Get();
@@ -36,6 +41,8 @@ float MenuBackdrop::PageCoordinate() const {
 }
 
 void MenuBackdrop::Apply(float page) {
+    appliedPage_ = page;
+    appliedAt_ = engine::Time::realtimeSinceStartup;
     if (views.empty()) return;
     const int last = static_cast<int>(views.size()) - 1;
     const int i = std::clamp(static_cast<int>(std::floor(page)), 0, last);

@@ -41,6 +41,9 @@ public:
     std::vector<View> views;                     // one per page
     float swayDegrees = 7;                       // yaw swing either way
     float swayPeriod = 24;                       // seconds of real time per swing
+    /// While the pages stand still the sway moves the picture about two pixels a step at
+    /// this rate, smooth to the eye and a third of the frames to draw.
+    float swayStepsPerSecond = 20;
 
     void Start() override;
     void Update() override;
@@ -50,4 +53,6 @@ public:
 
 private:
     void Apply(float page);
+    float appliedPage_ = -1;
+    double appliedAt_ = -1;
 };

@@ -56,6 +56,10 @@ void SettingsManager::SetInvertYAxis(bool inverted) {
     OnInvertYAxisChanged.Raise(invertYAxis);
 }
 
+void SettingsManager::ApplyStoredQuality(int fallback) {
+    engine::QualitySettings::SetQualityLevel(engine::Preferences::GetInt(kQuality, fallback));
+}
+
 void SettingsManager::Load() {
     using engine::Preferences;
     SetSfxVolume(Preferences::GetFloat(kSfxVolume, 0.5f));

@@ -42,6 +42,9 @@ public:
     void SetInvertYAxis(bool inverted);
 
     void Load();
+    /// Puts the stored quality level in effect, or `fallback` when the player has not
+    /// chosen one yet (the level the device suggests at its first start).
+    static void ApplyStoredQuality(int fallback);
     /// Writes the preference store's pending changes to disk.
     void Save();
 

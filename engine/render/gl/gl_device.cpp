@@ -2,16 +2,20 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstddef>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/log.h"
+#include "engine/render/frame_hash.h"
+#include "engine/render/frustum.h"
 #include "engine/render/gl/shaders.h"
 #include "engine/render/reflection_probe.h"
 
@@ -34,10 +38,10 @@ struct Program {
     }
 };
 
-GLuint Compile(GLenum type, const char* body, bool es, std::string& error) {
+GLuint Compile(GLenum type, const char* body, const std::string& defines, bool es, std::string& error) {
     const GLuint shader = glCreateShader(type);
-    const char* parts[2] = {VersionHeader(es), body};
-    glShaderSource(shader, 2, parts, nullptr);
+    const char* parts[3] = {VersionHeader(es), defines.c_str(), body};
+    glShaderSource(shader, 3, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -51,10 +55,10 @@ GLuint Compile(GLenum type, const char* body, bool es, std::string& error) {
     return shader;
 }
 
-bool Build(Program& p, const char* vs, const char* fs, bool es, std::string& error) {
-    const GLuint v = Compile(GL_VERTEX_SHADER, vs, es, error);
+bool Build(Program& p, const char* vs, const char* fs, bool es, std::string& error, const std::string& defines = {}) {
+    const GLuint v = Compile(GL_VERTEX_SHADER, vs, defines, es, error);
     if (!v) return false;
-    const GLuint f = Compile(GL_FRAGMENT_SHADER, fs, es, error);
+    const GLuint f = Compile(GL_FRAGMENT_SHADER, fs, defines, es, error);
     if (!f) {
         glDeleteShader(v);
         return false;
@@ -90,7 +94,15 @@ struct GpuTexture {
 struct GpuProbe {
     GLuint cube = 0, fbo = 0, depth = 0;
     int resolution = 0;
+    int nextFace = 0;
+    bool complete = false;  // all six faces drawn at least once
     std::uint64_t lastUsed = 0;
+};
+
+// A lit variant with the frame's shared uniforms set once per pass.
+struct LitProgram {
+    Program program;
+    std::uint64_t passSerial = 0;
 };
 
 // Where the scene is drawn from, for one pass.
@@ -105,20 +117,34 @@ struct PassView {
 struct GlDevice::Impl {
     GlDeviceOptions options;
     bool ok = false;
-    Program lit, shadow, sky, overlay;
+    Program shadow, sky, overlay, plainOverlay;
+    std::unordered_map<LitFeatures, LitProgram> litPrograms;
+    bool failed = false;  // a variant failed to build (logged once)
+    std::uint64_t passSerial = 0;
     GLuint emptyVao = 0, whiteTex = 0, dummyDepth = 0, dummyCube = 0;
-    GLint maxSamples = 0;
+    GLint maxSamples = 0, maxTextureSize = 0;
+    std::string rendererName;
 
     int width = 0, height = 0, samples = -1;
+    // The 3D view is drawn into msaaFbo (when multisampled) and resolved into sceneFbo, or
+    // drawn into sceneFbo directly; it is kept there so a frame that changes only the
+    // overlay copies it instead of drawing it again. The picture (resolveFbo) is the 3D
+    // view with the overlay on top, as shown and as screenshots read it.
     GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
-    GLuint resolveFbo = 0, resolveColor = 0, resolveDepth = 0;
-    bool hasFrame = false;
+    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+    GLuint resolveFbo = 0, resolveColor = 0;
+    bool hasFrame = false, hasScene = false;
+    // Desktop targets store sRGB and convert on write; OpenGL ES cannot turn that off for
+    // the overlay, so there the shaders encode.
+    bool srgbTargets = false;
 
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowResolution = 0;
     bool shadowValid = false;
     Mat4 lightViewProj{1.0f};
-    float shadowTexelWorld = 0;
+    float shadowTexelWorld = 0, shadowDepthRange = 1;
+    std::uint64_t shadowHash = 0;  // what the shadow map holds; the same casters are not drawn again
+    std::uint64_t shadowDraws = 0;
 
     GLuint overlayVao = 0, overlayVbo = 0, overlayEbo = 0;
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
@@ -135,23 +161,27 @@ struct GlDevice::Impl {
     GLuint TextureFor(const Texture& texture);
     void ShadowPass(const FrameData& f);
     void DrawSky(const FrameData& f, const Mat4& viewProj);
-    void DrawScene(const FrameData& f, const PassView& view, bool withTransparent);
+    void DrawScene(const FrameData& f, const PassView& view, bool withTransparent, float reach = 0);
     void DrawItem(const FrameData& f, const engine::DrawItem& item, const PassView& view);
+    LitFeatures FeaturesFor(const FrameData& f, const engine::DrawItem& item) const;
+    Program* UseLit(LitFeatures features, const FrameData& f, const PassView& view);
+    void SetPassUniforms(Program& p, const FrameData& f, const PassView& view);
     void DrawOverlay(const OverlayBatch& batch);
     void Sweep();
 };
 
 std::string GlDevice::Impl::Init() {
     std::string error;
-    if (!Build(lit, kLitVertex, kLitFragment, options.es, error)) return "lit program: " + error;
+    srgbTargets = !options.es;
+    const std::string encode = srgbTargets ? "" : LitDefines(kLitEncodeSrgb);
     if (!Build(shadow, kShadowVertex, kShadowFragment, options.es, error)) return "shadow program: " + error;
-    if (!Build(sky, kSkyVertex, kSkyFragment, options.es, error)) return "sky program: " + error;
-    if (!Build(overlay, kOverlayVertex, kOverlayFragment, options.es, error)) return "overlay program: " + error;
+    if (!Build(sky, kSkyVertex, kSkyFragment, options.es, error, encode)) return "sky program: " + error;
+    if (!Build(overlay, kOverlayVertex, kOverlayFragment, options.es, error, LitDefines(kLitTexture)))
+        return "overlay program: " + error;
+    if (!Build(plainOverlay, kOverlayVertex, kOverlayFragment, options.es, error)) return "overlay program: " + error;
+    // The plainest lit variant proves the shared source builds here.
+    if (!UseLit(kLitLighting | kLitVertexColor, FrameData{}, PassView{})) return "lit program: see the log";
 
-    glUseProgram(lit.id);
-    glUniform1i(lit.U("uTexture"), 0);
-    glUniform1i(lit.U("uShadowMap"), 1);
-    glUniform1i(lit.U("uProbe"), 2);
     glUseProgram(overlay.id);
     glUniform1i(overlay.U("uTexture"), 0);
     glUseProgram(0);
@@ -193,6 +223,8 @@ std::string GlDevice::Impl::Init() {
     glBindVertexArray(0);
 
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
+    if (const auto* name = glGetString(GL_RENDERER)) rendererName = reinterpret_cast<const char*>(name);
     return {};
 }
 
@@ -218,19 +250,23 @@ GlDevice::Impl::~Impl() {
     glDeleteTextures(1, &whiteTex);
     glDeleteTextures(1, &dummyDepth);
     glDeleteTextures(1, &dummyCube);
-    for (Program* p : {&lit, &shadow, &sky, &overlay})
+    for (Program* p : {&shadow, &sky, &overlay, &plainOverlay})
         if (p->id) glDeleteProgram(p->id);
+    for (auto& [features, p] : litPrograms)
+        if (p.program.id) glDeleteProgram(p.program.id);
 }
 
 void GlDevice::Impl::DestroyTargets() {
     glDeleteFramebuffers(1, &msaaFbo);
     glDeleteRenderbuffers(1, &msaaColor);
     glDeleteRenderbuffers(1, &msaaDepth);
+    glDeleteFramebuffers(1, &sceneFbo);
+    glDeleteTextures(1, &sceneColor);
+    glDeleteRenderbuffers(1, &sceneDepth);
     glDeleteFramebuffers(1, &resolveFbo);
     glDeleteTextures(1, &resolveColor);
-    glDeleteRenderbuffers(1, &resolveDepth);
-    msaaFbo = msaaColor = msaaDepth = resolveFbo = resolveColor = resolveDepth = 0;
-    hasFrame = false;
+    msaaFbo = msaaColor = msaaDepth = sceneFbo = sceneColor = sceneDepth = resolveFbo = resolveColor = 0;
+    hasFrame = hasScene = false;
 }
 
 void GlDevice::Impl::EnsureTargets(int w, int h, int wantSamples) {
@@ -242,6 +278,21 @@ void GlDevice::Impl::EnsureTargets(int w, int h, int wantSamples) {
     height = h;
     samples = s;
 
+    const GLenum sceneFormat = srgbTargets ? GL_SRGB8_ALPHA8 : GL_RGBA8;
+    glGenFramebuffers(1, &sceneFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    glGenTextures(1, &sceneColor);
+    glBindTexture(GL_TEXTURE_2D, sceneColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(sceneFormat), w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
+    glGenRenderbuffers(1, &sceneDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("Render: view target incomplete");
+
     glGenFramebuffers(1, &resolveFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
     glGenTextures(1, &resolveColor);
@@ -250,10 +301,6 @@ void GlDevice::Impl::EnsureTargets(int w, int h, int wantSamples) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor, 0);
-    glGenRenderbuffers(1, &resolveDepth);
-    glBindRenderbuffer(GL_RENDERBUFFER, resolveDepth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, resolveDepth);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("Render: picture target incomplete");
 
     if (samples > 0) {
@@ -261,7 +308,7 @@ void GlDevice::Impl::EnsureTargets(int w, int h, int wantSamples) {
         glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
         glGenRenderbuffers(1, &msaaColor);
         glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, sceneFormat, w, h);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
         glGenRenderbuffers(1, &msaaDepth);
         glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
@@ -369,41 +416,101 @@ void GlDevice::Impl::ShadowPass(const FrameData& f) {
     if (!f.sunShadows || !f.hasCamera || f.opaque.empty()) return;
     EnsureShadow(std::max(256, f.quality.shadowResolution));
 
-    // Cover everything drawn, but no more than shadowDistance around the camera's view.
-    Vec3 centre = f.sceneBounds.center();
-    float radius = glm::length(f.sceneBounds.size()) * 0.5f + 0.5f;
-    const float limit = f.shadowDistance * 0.5f;
-    if (radius > limit) {
-        centre = f.eye + f.forward * limit;
-        radius = limit;
-    }
+    // The map covers what the camera sees (out to shadowDistance) of the part of the world
+    // in play, so its texels are spent where the player looks. Its size moves in whole
+    // steps and its centre in whole texels, so a still picture's shadow edges stay put as
+    // long as the camera does, and crawl as little as they can while it turns.
     const Quat lightRotation = math::LookRotation(-f.toSun, std::abs(f.toSun.y) > 0.99f ? Vec3(0, 0, 1) : math::kUp);
-    // Snap the centre to whole texels so shadow edges do not crawl as the camera moves.
-    const float texel = 2 * radius / static_cast<float>(shadowResolution);
-    Vec3 local = math::Inverse(lightRotation) * centre;
-    local.x = std::floor(local.x / texel) * texel;
-    local.y = std::floor(local.y / texel) * texel;
-    centre = lightRotation * local;
+    const Quat toLight = math::Inverse(lightRotation);
+    const Bounds focus = glm::length(f.shadowFocus.size()) > 0 ? f.shadowFocus : f.sceneBounds;
+    auto lightBox = [&](const Bounds& b) {
+        Bounds out{Vec3(math::kInfinity), Vec3(-math::kInfinity)};
+        for (int i = 0; i < 8; ++i) {
+            const Vec3 p = toLight * Vec3((i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y,
+                                          (i & 4) ? b.max.z : b.min.z);
+            out.min = glm::min(out.min, p);
+            out.max = glm::max(out.max, p);
+        }
+        return out;
+    };
+    const Bounds focusLight = lightBox(focus);
+    const Bounds sceneLight = lightBox(f.sceneBounds);
 
-    const Vec3 lightPos = centre + f.toSun * (radius + 1.0f);
+    // The camera's view as far as shadows are drawn, in light space.
+    Bounds viewLight{Vec3(math::kInfinity), Vec3(-math::kInfinity)};
+    const Mat4 inverseViewProj = glm::inverse(f.projection * f.view);
+    const float reach = std::min(f.shadowDistance, f.farPlane);
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 ndc((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f);
+        const Vec4 n = inverseViewProj * Vec4(ndc, -1, 1), fa = inverseViewProj * Vec4(ndc, 1, 1);
+        const Vec3 nearPoint = Vec3(n) / n.w, farPoint = Vec3(fa) / fa.w;
+        Vec3 dir = farPoint - f.eye;
+        const float along = glm::dot(dir, f.forward);
+        if (along > 1e-4f) dir *= std::min(1.0f, reach / along);
+        for (const Vec3& p : {nearPoint, f.eye + dir}) {
+            const Vec3 l = toLight * p;
+            viewLight.min = glm::min(viewLight.min, l);
+            viewLight.max = glm::max(viewLight.max, l);
+        }
+    }
+    // A focus small enough for fine texels is covered whole, so the map does not depend on
+    // the camera and is kept while the camera moves; a bigger one is cut to the view.
+    constexpr float kWholeFocusSide = 40.0f;
+    Vec2 lo(focusLight.min), hi(focusLight.max);
+    if (std::max(hi.x - lo.x, hi.y - lo.y) > kWholeFocusSide) {
+        lo = glm::max(lo, Vec2(viewLight.min));
+        hi = glm::min(hi, Vec2(viewLight.max));
+        if (hi.x <= lo.x || hi.y <= lo.y) {  // looking away from the focus: cover the focus
+            lo = Vec2(focusLight.min);
+            hi = Vec2(focusLight.max);
+        }
+    }
+    constexpr float kMargin = 1.0f, kSizeStep = 4.0f;
+    const float side = std::ceil((std::max(hi.x - lo.x, hi.y - lo.y) + 2 * kMargin) / kSizeStep) * kSizeStep;
+    const float texel = side / static_cast<float>(shadowResolution);
+    Vec2 centre = (lo + hi) * 0.5f;
+    centre = glm::floor(centre / texel) * texel;
+    // Depth: from the casters nearest the sun to the far side of the focus.
+    const float zNear = std::min(focusLight.min.z, sceneLight.min.z) - kMargin;
+    const float zFar = focusLight.max.z + kMargin;
+    shadowDepthRange = std::max(zFar - zNear, 1.0f);
+
+    const Vec3 lightPos = lightRotation * Vec3(centre.x, centre.y, zNear);
     const Mat4 lightWorld = math::Compose(lightPos, lightRotation, Vec3(1));
     const Mat4 view = glm::scale(Mat4(1.0f), Vec3(1, 1, -1)) * glm::inverse(lightWorld);
-    const Mat4 proj = glm::ortho(-radius, radius, -radius, radius, 0.05f, 2 * radius + 2.0f);
+    const float half = side * 0.5f;
+    const Mat4 proj = glm::ortho(-half, half, -half, half, 0.0f, shadowDepthRange);
     lightViewProj = proj * view;
     shadowTexelWorld = texel;
+    shadowValid = true;
+
+    // The same casters from the same light give the same map: keep it.
+    const Frustum lightFrustum(lightViewProj);
+    Hasher hash;
+    hash.Add(lightViewProj);
+    hash.Add(shadowResolution);
+    for (const engine::DrawItem& item : f.opaque) {
+        if (!item.castShadows || !lightFrustum.Intersects(item.bounds)) continue;
+        hash.Add(item.mesh->id());
+        hash.Add(item.mesh->revision());
+        hash.Add(item.model);
+    }
+    if (hash.value() == shadowHash) return;
+    shadowHash = hash.value();
+    ++shadowDraws;
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glViewport(0, 0, shadowResolution, shadowResolution);
+    glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 3.0f);
+    glPolygonOffset(2.0f, 4.0f);
     glUseProgram(shadow.id);
     for (const engine::DrawItem& item : f.opaque) {
-        if (!item.castShadows) continue;
+        if (!item.castShadows || !lightFrustum.Intersects(item.bounds)) continue;
         GpuMesh& g = Upload(*item.mesh);
         const Mat4 mvp = lightViewProj * item.model;
         glUniformMatrix4fv(shadow.U("uLightMvp"), 1, GL_FALSE, glm::value_ptr(mvp));
@@ -411,11 +518,12 @@ void GlDevice::Impl::ShadowPass(const FrameData& f) {
         glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
-    shadowValid = true;
 }
 
 void GlDevice::Impl::DrawSky(const FrameData& f, const Mat4& viewProj) {
-    glDisable(GL_DEPTH_TEST);
+    // After the opaque things, at the far plane: only the pixels they leave are shaded.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
@@ -431,44 +539,112 @@ void GlDevice::Impl::DrawSky(const FrameData& f, const Mat4& viewProj) {
     glUniform3fv(sky.U("uSunColor"), 1, glm::value_ptr(sunColor));
     glBindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
 }
 
-void GlDevice::Impl::DrawScene(const FrameData& f, const PassView& view, bool withTransparent) {
-    DrawSky(f, view.viewProj);
+LitFeatures GlDevice::Impl::FeaturesFor(const FrameData& f, const engine::DrawItem& item) const {
+    const Material& m = *item.material;
+    LitFeatures features = srgbTargets ? 0u : LitFeatures{kLitEncodeSrgb};
+    if (m.texture) features |= kLitTexture;
+    if (m.vertexColors) features |= kLitVertexColor;
+    if (!m.unlit) {
+        features |= kLitLighting;
+        if (shadowValid && item.receiveShadows) {
+            switch (f.quality.shadows) {
+            case ShadowQuality::Off: break;
+            case ShadowQuality::Hard: features |= kLitShadowHard; break;
+            case ShadowQuality::Soft: features |= kLitShadowSoft; break;
+            case ShadowQuality::VerySoft: features |= kLitShadowVerySoft; break;
+            }
+        }
+        if (m.specular > 0) features |= kLitSpecular;
+        if (m.reflectivity > 0) {
+            features |= kLitReflection;
+            if (item.probe && item.probe->renderCount() > 0 && probes.count(item.probe->id())) features |= kLitProbe;
+        }
+    }
+    if (f.fog) features |= kLitFog;
+    if (item.dashLength > 0) features |= kLitDash;
+    if (m.transparent) features |= kLitTransparent;
+    return features;
+}
+
+Program* GlDevice::Impl::UseLit(LitFeatures features, const FrameData& f, const PassView& view) {
+    auto it = litPrograms.find(features);
+    if (it == litPrograms.end()) {
+        LitProgram p;
+        std::string error;
+        if (!Build(p.program, kLitVertex, kLitFragment, options.es, error, LitDefines(features))) {
+            if (!failed) Log::Error("Render: lit program " + LitDefines(features) + ": " + error);
+            failed = true;
+            if (p.program.id) glDeleteProgram(p.program.id);
+            return nullptr;
+        }
+        glUseProgram(p.program.id);
+        glUniform1i(p.program.U("uTexture"), 0);
+        glUniform1i(p.program.U("uShadowMap"), 1);
+        glUniform1i(p.program.U("uProbe"), 2);
+        it = litPrograms.emplace(features, std::move(p)).first;
+    }
+    LitProgram& lp = it->second;
+    glUseProgram(lp.program.id);
+    if (lp.passSerial != passSerial) {
+        lp.passSerial = passSerial;
+        SetPassUniforms(lp.program, f, view);
+    }
+    return &lp.program;
+}
+
+void GlDevice::Impl::SetPassUniforms(Program& p, const FrameData& f, const PassView& view) {
+    glUniformMatrix4fv(p.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProj));
+    glUniform3fv(p.U("uEye"), 1, glm::value_ptr(view.eye));
+    glUniform3fv(p.U("uToSun"), 1, glm::value_ptr(f.toSun));
+    const Vec3 sunColor = f.hasSun ? Linear(f.sunColor) * f.sunIntensity : Vec3(0);
+    glUniform3fv(p.U("uSunColor"), 1, glm::value_ptr(sunColor));
+    const Vec3 ambSky = Linear(f.ambientSky) * f.ambientIntensity, ambGround = Linear(f.ambientGround) * f.ambientIntensity;
+    glUniform3fv(p.U("uAmbientSky"), 1, glm::value_ptr(ambSky));
+    glUniform3fv(p.U("uAmbientGround"), 1, glm::value_ptr(ambGround));
+    const Vec3 top = Linear(f.skyTop), horizon = Linear(f.skyHorizon), below = Linear(f.skyBelow);
+    glUniform3fv(p.U("uSkyTop"), 1, glm::value_ptr(top));
+    glUniform3fv(p.U("uSkyHorizon"), 1, glm::value_ptr(horizon));
+    glUniform3fv(p.U("uSkyBelow"), 1, glm::value_ptr(below));
+    glUniform2f(p.U("uFogRange"), f.fogStart, 1.0f / std::max(f.fogEnd - f.fogStart, 0.001f));
+    glUniformMatrix4fv(p.U("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    // Pushing the receiving point along its normal by a texel and a half, and its depth by
+    // a texel, keeps a surface from shadowing itself (stripes) at any sun angle.
+    glUniform1f(p.U("uShadowNormalOffset"), shadowTexelWorld * 1.5f);
+    glUniform1f(p.U("uShadowBias"), shadowTexelWorld / shadowDepthRange);
+    glUniform1f(p.U("uShadowTexel"), shadowResolution > 0 ? 1.0f / static_cast<float>(shadowResolution) : 0.0f);
+    glUniform1f(p.U("uShadowStrength"), f.shadowStrength);
+}
+
+void GlDevice::Impl::DrawScene(const FrameData& f, const PassView& view, bool withTransparent, float reach) {
+    ++passSerial;
+    const Frustum frustum(view.viewProj);
+    auto visible = [&](const engine::DrawItem& item) {
+        if (!frustum.Intersects(item.bounds)) return false;
+        if (reach <= 0) return true;
+        const Vec3 nearest = glm::clamp(view.eye, item.bounds.min, item.bounds.max);
+        return glm::distance(nearest, view.eye) <= reach;
+    };
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
-    glUseProgram(lit.id);
-    glUniformMatrix4fv(lit.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(view.viewProj));
-    glUniform3fv(lit.U("uEye"), 1, glm::value_ptr(view.eye));
-    glUniform3fv(lit.U("uToSun"), 1, glm::value_ptr(f.toSun));
-    const Vec3 sunColor = f.hasSun ? Linear(f.sunColor) * f.sunIntensity : Vec3(0);
-    glUniform3fv(lit.U("uSunColor"), 1, glm::value_ptr(sunColor));
-    const Vec3 ambSky = Linear(f.ambientSky) * f.ambientIntensity, ambGround = Linear(f.ambientGround) * f.ambientIntensity;
-    glUniform3fv(lit.U("uAmbientSky"), 1, glm::value_ptr(ambSky));
-    glUniform3fv(lit.U("uAmbientGround"), 1, glm::value_ptr(ambGround));
-    const Vec3 top = Linear(f.skyTop), horizon = Linear(f.skyHorizon), below = Linear(f.skyBelow);
-    glUniform3fv(lit.U("uSkyTop"), 1, glm::value_ptr(top));
-    glUniform3fv(lit.U("uSkyHorizon"), 1, glm::value_ptr(horizon));
-    glUniform3fv(lit.U("uSkyBelow"), 1, glm::value_ptr(below));
-    glUniform1f(lit.U("uFogOn"), f.fog ? 1.0f : 0.0f);
-    glUniform1f(lit.U("uFogStart"), f.fogStart);
-    glUniform1f(lit.U("uFogEnd"), f.fogEnd);
-    glUniformMatrix4fv(lit.U("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    glUniform1f(lit.U("uShadowNormalOffset"), shadowTexelWorld * 1.5f);
-    glUniform1f(lit.U("uShadowTexel"), shadowResolution > 0 ? 1.0f / static_cast<float>(shadowResolution) : 0.0f);
-    glUniform1f(lit.U("uShadowStrength"), f.shadowStrength);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowValid ? shadowTex : dummyDepth);
     glActiveTexture(GL_TEXTURE0);
 
     glDisable(GL_BLEND);
-    for (const engine::DrawItem& item : f.opaque) DrawItem(f, item, view);
+    for (const engine::DrawItem& item : f.opaque)
+        if (visible(item)) DrawItem(f, item, view);
+    DrawSky(f, view.viewProj);
     if (withTransparent) {
+        glEnable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
         glDepthMask(GL_FALSE);
-        for (const engine::DrawItem& item : f.transparent) DrawItem(f, item, view);
+        for (const engine::DrawItem& item : f.transparent)
+            if (visible(item)) DrawItem(f, item, view);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
@@ -476,42 +652,31 @@ void GlDevice::Impl::DrawScene(const FrameData& f, const PassView& view, bool wi
 
 void GlDevice::Impl::DrawItem(const FrameData& f, const engine::DrawItem& item, const PassView& view) {
     const Material& m = *item.material;
+    const LitFeatures features = FeaturesFor(f, item);
+    Program* lit = UseLit(features, f, view);
+    if (!lit) return;
     GpuMesh& g = Upload(*item.mesh);
-    glUniformMatrix4fv(lit.U("uModel"), 1, GL_FALSE, glm::value_ptr(item.model));
-    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
-    glUniformMatrix3fv(lit.U("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    glUniform4f(lit.U("uBaseColor"), m.color.r, m.color.g, m.color.b, m.color.a);
-    glUniform1f(lit.U("uUseVertexColor"), m.vertexColors ? 1.0f : 0.0f);
-    glUniform1f(lit.U("uSpecular"), m.specular);
-    glUniform1f(lit.U("uShininess"), 6.0f + 250.0f * m.smoothness * m.smoothness);
-    glUniform1f(lit.U("uUnlit"), m.unlit ? 1.0f : 0.0f);
-    glUniform1f(lit.U("uReflectivity"), m.reflectivity);
-    glUniform1f(lit.U("uTransparent"), m.transparent ? 1.0f : 0.0f);
-    glUniform2f(lit.U("uDash"), item.dashLength, item.gapLength);
-    int mode = 0;
-    if (shadowValid && item.receiveShadows && !m.unlit) {
-        switch (f.quality.shadows) {
-        case ShadowQuality::Off: mode = 0; break;
-        case ShadowQuality::Hard: mode = 1; break;
-        case ShadowQuality::Soft: mode = 2; break;
-        case ShadowQuality::VerySoft: mode = 3; break;
-        }
+    glUniformMatrix4fv(lit->U("uModel"), 1, GL_FALSE, glm::value_ptr(item.model));
+    if (features & (kLitLighting | kLitShadowHard | kLitShadowSoft | kLitShadowVerySoft)) {
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+        glUniformMatrix3fv(lit->U("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
     }
-    glUniform1i(lit.U("uShadowMode"), mode);
-
-    GLuint cube = dummyCube;
-    if (item.probe) {
-        auto it = probes.find(item.probe->id());
-        if (it != probes.end() && item.probe->renderCount() > 0) {
-            cube = it->second.cube;
-            it->second.lastUsed = frameNo;
-        }
+    const Vec3 base = Linear(m.color);
+    glUniform4f(lit->U("uBaseColor"), base.x, base.y, base.z, m.color.a);
+    if (features & kLitSpecular) {
+        glUniform1f(lit->U("uSpecular"), m.specular);
+        glUniform1f(lit->U("uShininess"), 6.0f + 250.0f * m.smoothness * m.smoothness);
     }
-    glUniform1f(lit.U("uHasProbe"), cube != dummyCube ? 1.0f : 0.0f);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, cube);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, m.texture ? TextureFor(*m.texture) : whiteTex);
+    if (features & kLitReflection) glUniform1f(lit->U("uReflectivity"), m.reflectivity);
+    if (features & kLitDash) glUniform2f(lit->U("uDash"), item.dashLength, item.gapLength);
+    if (features & kLitProbe) {
+        GpuProbe& probe = probes.find(item.probe->id())->second;
+        probe.lastUsed = frameNo;
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, probe.cube);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    if (features & kLitTexture) glBindTexture(GL_TEXTURE_2D, TextureFor(*m.texture));
 
     if (m.doubleSided) {
         glDisable(GL_CULL_FACE);
@@ -532,8 +697,11 @@ void GlDevice::Impl::DrawOverlay(const OverlayBatch& batch) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-    glUseProgram(overlay.id);
-    glUniform2f(overlay.U("uScreen"), static_cast<float>(batch.width()), static_cast<float>(batch.height()));
+    for (Program* p : {&overlay, &plainOverlay}) {
+        glUseProgram(p->id);
+        glUniform2f(p->U("uScreen"), static_cast<float>(batch.width()), static_cast<float>(batch.height()));
+    }
+    GLuint inUse = plainOverlay.id;
     glBindVertexArray(overlayVao);
     glBindBuffer(GL_ARRAY_BUFFER, overlayVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertices().size() * sizeof(OverlayVertex)),
@@ -550,7 +718,9 @@ void GlDevice::Impl::DrawOverlay(const OverlayBatch& batch) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        glBindTexture(GL_TEXTURE_2D, cmd.texture ? TextureFor(*cmd.texture) : whiteTex);
+        const GLuint program = cmd.texture ? overlay.id : plainOverlay.id;
+        if (program != inUse) glUseProgram(inUse = program);
+        if (cmd.texture) glBindTexture(GL_TEXTURE_2D, TextureFor(*cmd.texture));
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,
                        Offset(cmd.firstIndex * sizeof(std::uint32_t)));
     }
@@ -596,25 +766,46 @@ GlDevice::~GlDevice() = default;
 bool GlDevice::ok() const { return impl_->ok; }
 int GlDevice::samples() const { return std::max(0, impl_->samples); }
 
+const std::string& GlDevice::rendererName() const { return impl_->rendererName; }
+
+bool GlDevice::software() const {
+    std::string name = impl_->rendererName;
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* word : {"llvmpipe", "softpipe", "swrast", "swiftshader", "software", "lavapipe"})
+        if (name.find(word) != std::string::npos) return true;
+    return false;
+}
+
+bool GlDevice::weak() const { return impl_->maxTextureSize < 4096 || impl_->maxSamples < 4; }
+
 void GlDevice::DrawFrame(const FrameData& f, const OverlayBatch& overlay) {
     Impl& d = *impl_;
     if (!d.ok) return;
     ++d.frameNo;
     d.EnsureTargets(f.width, f.height, f.quality.antiAliasing);
-    d.ShadowPass(f);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, d.msaaFbo ? d.msaaFbo : d.resolveFbo);
-    glViewport(0, 0, f.width, f.height);
-    glDepthMask(GL_TRUE);
-    glClearColor(f.skyHorizon.r, f.skyHorizon.g, f.skyHorizon.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (f.hasCamera) d.DrawScene(f, {f.projection * f.view, f.eye, false}, true);
-
-    if (d.msaaFbo) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.msaaFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.resolveFbo);
-        glBlitFramebuffer(0, 0, f.width, f.height, 0, 0, f.width, f.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (f.sceneChanged || !d.hasScene) {
+        d.ShadowPass(f);
+        glBindFramebuffer(GL_FRAMEBUFFER, d.msaaFbo ? d.msaaFbo : d.sceneFbo);
+        glViewport(0, 0, f.width, f.height);
+        glDepthMask(GL_TRUE);
+        glClearColor(f.skyHorizon.r, f.skyHorizon.g, f.skyHorizon.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (d.srgbTargets) glEnable(GL_FRAMEBUFFER_SRGB);
+        if (f.hasCamera) d.DrawScene(f, {f.projection * f.view, f.eye, false}, true);
+        if (d.srgbTargets) glDisable(GL_FRAMEBUFFER_SRGB);
+        if (d.msaaFbo) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, d.msaaFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.sceneFbo);
+            glBlitFramebuffer(0, 0, f.width, f.height, 0, 0, f.width, f.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        d.hasScene = true;
     }
+    // With the conversion off, copies between the sRGB view and the picture move bytes as they
+    // are; the overlay blends in sRGB, as its colours are given.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.resolveFbo);
+    glBlitFramebuffer(0, 0, f.width, f.height, 0, 0, f.width, f.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, d.resolveFbo);
     glViewport(0, 0, f.width, f.height);
     d.DrawOverlay(overlay);
@@ -640,9 +831,10 @@ void GlDevice::RenderProbe(const ReflectionProbe& probe, Vec3 position, const Fr
             glGenFramebuffers(1, &p.fbo);
             glGenRenderbuffers(1, &p.depth);
         }
+        const GLint format = d.srgbTargets ? GL_SRGB8_ALPHA8 : GL_RGBA8;
         glBindTexture(GL_TEXTURE_CUBE_MAP, p.cube);
         for (int i = 0; i < 6; ++i)
-            glTexImage2D(static_cast<GLenum>(GL_TEXTURE_CUBE_MAP_POSITIVE_X + i), 0, GL_RGBA8, res, res, 0, GL_RGBA,
+            glTexImage2D(static_cast<GLenum>(GL_TEXTURE_CUBE_MAP_POSITIVE_X + i), 0, format, res, res, 0, GL_RGBA,
                          GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -652,25 +844,36 @@ void GlDevice::RenderProbe(const ReflectionProbe& probe, Vec3 position, const Fr
         glBindRenderbuffer(GL_RENDERBUFFER, p.depth);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, res, res);
         p.resolution = res;
+        p.complete = false;
+        p.nextFace = 0;
     }
     // The cube map's own face layout: each face looks down one axis with these up vectors.
     static const std::array<Vec3, 6> kDirections = {Vec3(1, 0, 0), Vec3(-1, 0, 0), Vec3(0, 1, 0),
                                                     Vec3(0, -1, 0), Vec3(0, 0, 1), Vec3(0, 0, -1)};
     static const std::array<Vec3, 6> kUps = {Vec3(0, -1, 0), Vec3(0, -1, 0), Vec3(0, 0, 1),
                                              Vec3(0, 0, -1), Vec3(0, -1, 0), Vec3(0, -1, 0)};
-    const Mat4 proj = glm::perspective(90.0f * math::kDeg2Rad, 1.0f, 0.05f, f.farPlane);
+    // A reflection on a ball shows its surroundings small: only what is near is drawn, and
+    // after the first whole render a moving probe renews one face per request.
+    constexpr float kReach = 25.0f;
+    const Mat4 proj = glm::perspective(90.0f * math::kDeg2Rad, 1.0f, 0.05f, std::min(f.farPlane, kReach * 4));
     glBindFramebuffer(GL_FRAMEBUFFER, p.fbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, p.depth);
     glViewport(0, 0, res, res);
-    for (int i = 0; i < 6; ++i) {
+    if (d.srgbTargets) glEnable(GL_FRAMEBUFFER_SRGB);
+    const int faces = p.complete ? 1 : 6;
+    for (int k = 0; k < faces; ++k) {
+        const int i = p.complete ? p.nextFace : k;
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, static_cast<GLenum>(GL_TEXTURE_CUBE_MAP_POSITIVE_X + i),
                                p.cube, 0);
         glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         const Mat4 view = glm::lookAt(position, position + kDirections[static_cast<std::size_t>(i)],
                                       kUps[static_cast<std::size_t>(i)]);
-        d.DrawScene(f, {proj * view, position, true}, false);
+        d.DrawScene(f, {proj * view, position, true}, false, kReach);
     }
+    if (p.complete) p.nextFace = (p.nextFace + 1) % 6;
+    p.complete = true;
+    if (d.srgbTargets) glDisable(GL_FRAMEBUFFER_SRGB);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -692,14 +895,29 @@ void GlDevice::Finish() { glFinish(); }
 
 std::string CheckShaders(bool es) {
     const std::pair<const char*, const char*> programs[] = {
-        {kLitVertex, kLitFragment}, {kShadowVertex, kShadowFragment}, {kSkyVertex, kSkyFragment},
-        {kOverlayVertex, kOverlayFragment}};
+        {kShadowVertex, kShadowFragment}, {kSkyVertex, kSkyFragment}, {kOverlayVertex, kOverlayFragment}};
     for (const auto& [vs, fs] : programs) {
         Program p;
         std::string error;
-        const bool ok = Build(p, vs, fs, es, error);
+        const bool ok = Build(p, vs, fs, es, error, LitDefines(es ? kLitEncodeSrgb | kLitTexture : kLitTexture));
         if (p.id) glDeleteProgram(p.id);
         if (!ok) return error;
+    }
+    // Each feature on its own, unlit and lit, and all of them at once with each shadow filter.
+    const LitFeatures encode = es ? LitFeatures{kLitEncodeSrgb} : 0u;
+    const LitFeatures all = kLitLighting | kLitTexture | kLitVertexColor | kLitSpecular | kLitReflection | kLitProbe |
+                            kLitFog | kLitDash | kLitTransparent | encode;
+    std::vector<LitFeatures> variants = {encode, kLitLighting | encode};
+    for (const auto& f : kLitFeatureNames)
+        if (f.feature != kLitEncodeSrgb) variants.push_back(kLitLighting | f.feature | encode);
+    for (LitFeatures shadow : {kLitShadowHard, kLitShadowSoft, kLitShadowVerySoft}) variants.push_back(all | shadow);
+    variants.push_back(kLitTexture | kLitVertexColor | kLitFog | kLitDash | kLitTransparent | encode);
+    for (LitFeatures features : variants) {
+        Program p;
+        std::string error;
+        const bool ok = Build(p, kLitVertex, kLitFragment, es, error, LitDefines(features));
+        if (p.id) glDeleteProgram(p.id);
+        if (!ok) return LitDefines(features) + error;
     }
     return {};
 }

@@ -36,6 +36,12 @@ public:
     void Finish() override;
     /// The MSAA sample count in use (after clamping to what the GPU offers).
     int samples() const;
+    /// The driver's name for the GPU (GL_RENDERER).
+    const std::string& rendererName() const;
+    /// Pixels are drawn by the CPU (Mesa's llvmpipe/softpipe, SwiftShader, ...).
+    bool software() const;
+    /// A GPU that offers little: small textures or few multisample samples.
+    bool weak() const;
 
 private:
     struct Impl;

@@ -12,6 +12,24 @@ const char* VersionHeader(bool es) {
               : "#version 330 core\n";
 }
 
+const LitFeatureName kLitFeatureNames[13] = {
+    {kLitLighting, "LIGHTING"},         {kLitTexture, "TEXTURE"},
+    {kLitVertexColor, "VERTEX_COLOR"},  {kLitShadowHard, "SHADOW_HARD"},
+    {kLitShadowSoft, "SHADOW_SOFT"},    {kLitShadowVerySoft, "SHADOW_VERY_SOFT"},
+    {kLitSpecular, "SPECULAR"},         {kLitReflection, "REFLECTION"},
+    {kLitProbe, "PROBE"},               {kLitFog, "FOG"},
+    {kLitDash, "DASH"},                 {kLitTransparent, "TRANSPARENT"},
+    {kLitEncodeSrgb, "ENCODE_SRGB"},
+};
+
+std::string LitDefines(LitFeatures features) {
+    std::string out;
+    for (const auto& f : kLitFeatureNames)
+        if (features & f.feature) out += std::string("#define ") + f.define + " 1\n";
+    if (features & (kLitShadowHard | kLitShadowSoft | kLitShadowVerySoft)) out += "#define SHADOWS 1\n";
+    return out;
+}
+
 // Sky colour for a world direction, shared by the sky, the fog and reflections. Colours
 // arrive in linear space. The gradient is squeezed towards the horizon because the game's
 // cameras look down at the table and see only the lowest part of the sky.
@@ -24,7 +42,21 @@ const char* VersionHeader(bool es) {
     "    return mix(uSkyHorizon, uSkyBelow, pow(clamp(-d.y, 0.0, 1.0), 0.4));\n"  \
     "}\n"
 
-const char* const kLitVertex = R"(
+// Where the target stores sRGB itself (desktop), the shader writes linear colour; OpenGL ES
+// cannot switch the conversion off for the overlay, so there the shader encodes.
+#define ENCODE_FUNCTION                                                           \
+    "vec3 encodeOutput(vec3 c) {\n"                                               \
+    "#ifdef ENCODE_SRGB\n"                                                        \
+    "    return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2));\n"                       \
+    "#else\n"                                                                     \
+    "    return c;\n"                                                             \
+    "#endif\n"                                                                    \
+    "}\n"
+
+// Vertex colours are sRGB; they are taken to linear here, per vertex, so the per-pixel
+// work is a multiply. The fog's colour varies slowly over a surface and is found here too;
+// only its amount, which changes quickly with distance near the camera, is per pixel.
+const char* const kLitVertex = SKY_FUNCTION R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -32,108 +64,177 @@ layout(location = 3) in vec2 aUv;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
+uniform vec3 uEye;
+out vec3 vWorldPos;
+#ifdef LIGHTING
+out vec3 vNormal;
+#endif
+#ifdef VERTEX_COLOR
+out vec4 vColor;
+#endif
+#if defined(TEXTURE) || defined(DASH)
+out vec2 vUv;
+#endif
+#ifdef SHADOWS
 uniform mat4 uLightViewProj;
 uniform float uShadowNormalOffset;
-out vec3 vWorldPos;
-out vec3 vNormal;
-out vec4 vColor;
-out vec2 vUv;
 out vec4 vShadowPos;
+#endif
+#ifdef FOG
+out vec3 vFogColor;
+#endif
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
-    vec3 n = normalize(uNormalMatrix * aNormal);
     vWorldPos = world.xyz;
+#if defined(LIGHTING) || defined(SHADOWS)
+    vec3 n = normalize(uNormalMatrix * aNormal);
+#endif
+#ifdef LIGHTING
     vNormal = n;
-    vColor = aColor;
+#endif
+#ifdef VERTEX_COLOR
+    vColor = vec4(pow(max(aColor.rgb, vec3(0.0)), vec3(2.2)), aColor.a);
+#endif
+#if defined(TEXTURE) || defined(DASH)
     vUv = aUv;
+#endif
+#ifdef SHADOWS
     vShadowPos = uLightViewProj * vec4(world.xyz + n * uShadowNormalOffset, 1.0);
+#endif
+#ifdef FOG
+    vFogColor = skyColor(normalize(world.xyz - uEye + vec3(0.0, 1e-5, 0.0)));
+#endif
     gl_Position = uViewProj * world;
 }
 )";
 
-const char* const kLitFragment = SKY_FUNCTION R"(
+const char* const kLitFragment = SKY_FUNCTION ENCODE_FUNCTION R"(
 in vec3 vWorldPos;
+#ifdef LIGHTING
 in vec3 vNormal;
+#endif
+#ifdef VERTEX_COLOR
 in vec4 vColor;
+#endif
+#if defined(TEXTURE) || defined(DASH)
 in vec2 vUv;
+#endif
+#ifdef SHADOWS
 in vec4 vShadowPos;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
+uniform float uShadowStrength;
+uniform float uShadowBias;
+#endif
+#ifdef FOG
+in vec3 vFogColor;
+uniform vec2 uFogRange;  // start, 1 / (end - start)
+#endif
 layout(location = 0) out vec4 fragColor;
-uniform vec4 uBaseColor;
-uniform float uUseVertexColor;
+uniform vec4 uBaseColor;  // linear
+#ifdef TEXTURE
 uniform sampler2D uTexture;
-uniform float uSpecular;
-uniform float uShininess;
-uniform float uUnlit;
-uniform float uReflectivity;
-uniform float uTransparent;
+#endif
 uniform vec3 uEye;
+#ifdef LIGHTING
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
-uniform float uFogOn;
-uniform float uFogStart;
-uniform float uFogEnd;
-uniform sampler2DShadow uShadowMap;
-uniform int uShadowMode;
-uniform float uShadowTexel;
-uniform float uShadowStrength;
+#endif
+#ifdef SPECULAR
+uniform float uSpecular;
+uniform float uShininess;
+#endif
+#ifdef REFLECTION
+uniform float uReflectivity;
+#endif
+#ifdef PROBE
 uniform samplerCube uProbe;
-uniform float uHasProbe;
+#endif
+#ifdef DASH
 uniform vec2 uDash;
+#endif
 
-vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
-
+#ifdef SHADOWS
+// Hardware-filtered reads: each read already blends the four nearest texels' comparisons.
 float sunVisibility() {
-    if (uShadowMode == 0) return 1.0;
     vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
     if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-    p.z -= 0.0008;
-    if (uShadowMode == 1) return texture(uShadowMap, p);
-    int r = uShadowMode == 2 ? 1 : 2;
+    p.z -= uShadowBias;
+#if defined(SHADOW_HARD)
+    return texture(uShadowMap, p);
+#elif defined(SHADOW_SOFT)
+    float o = 0.75 * uShadowTexel;
+    return 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-o, -o), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(o, -o), p.z)) +
+                   texture(uShadowMap, vec3(p.xy + vec2(-o, o), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(o, o), p.z)));
+#else
     float sum = 0.0;
-    float count = 0.0;
-    for (int x = -r; x <= r; ++x) {
-        for (int y = -r; y <= r; ++y) {
-            sum += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z));
-            count += 1.0;
-        }
-    }
-    return sum / count;
+    for (int x = -1; x <= 1; ++x)
+        for (int y = -1; y <= 1; ++y)
+            sum += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * (1.5 * uShadowTexel), p.z));
+    return sum / 9.0;
+#endif
 }
+#endif
 
 void main() {
+#ifdef DASH
     if (uDash.x > 0.0 && mod(vUv.x, uDash.x + uDash.y) > uDash.x) discard;
-    vec4 base = uBaseColor * texture(uTexture, vUv);
-    if (uUseVertexColor > 0.5) base *= vColor;
-    vec3 albedo = toLinear(base.rgb);
-    vec3 color;
-    if (uUnlit > 0.5) {
-        color = albedo;
-    } else {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        vec3 v = normalize(uEye - vWorldPos);
-        float ndl = max(dot(n, uToSun), 0.0);
-        float visible = mix(1.0, sunVisibility(), uShadowStrength);
-        vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-        vec3 h = normalize(uToSun + v);
-        float highlight = ndl > 0.0 ? pow(max(dot(n, h), 0.0), uShininess) * uSpecular : 0.0;
-        color = albedo * (ambient + uSunColor * ndl * visible) + uSunColor * highlight * visible;
-        if (uReflectivity > 0.0) {
-            vec3 r = reflect(-v, n);
-            vec3 env = uHasProbe > 0.5 ? toLinear(texture(uProbe, r).rgb) : skyColor(r);
-            float fresnel = uReflectivity + (1.0 - uReflectivity) * pow(1.0 - max(dot(n, v), 0.0), 5.0) * uReflectivity;
-            color = mix(color, env * (0.6 + 0.4 * visible), clamp(fresnel, 0.0, 1.0));
-        }
-    }
-    if (uFogOn > 0.5) {
-        vec3 toFrag = vWorldPos - uEye;
-        float d = length(toFrag);
-        float f = clamp((d - uFogStart) / max(uFogEnd - uFogStart, 0.001), 0.0, 1.0);
-        color = mix(color, skyColor(toFrag / max(d, 0.0001)), f * f * (3.0 - 2.0 * f));
-    }
-    fragColor = vec4(pow(color, vec3(1.0 / 2.2)), uTransparent > 0.5 ? base.a : 1.0);
+#endif
+    vec4 base = uBaseColor;
+#ifdef TEXTURE
+    vec4 texel = texture(uTexture, vUv);
+    base *= vec4(pow(texel.rgb, vec3(2.2)), texel.a);
+#endif
+#ifdef VERTEX_COLOR
+    base *= vColor;
+#endif
+    vec3 color = base.rgb;
+#ifdef LIGHTING
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    float ndl = max(dot(n, uToSun), 0.0);
+#ifdef SHADOWS
+    float visible = mix(1.0, sunVisibility(), uShadowStrength);
+#else
+    float visible = 1.0;
+#endif
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    color = base.rgb * (ambient + uSunColor * (ndl * visible));
+#if defined(SPECULAR) || defined(REFLECTION)
+    vec3 v = normalize(uEye - vWorldPos);
+#endif
+#ifdef SPECULAR
+    vec3 h = normalize(uToSun + v);
+    float highlight = ndl > 0.0 ? pow(max(dot(n, h), 0.0), uShininess) * uSpecular : 0.0;
+    color += uSunColor * (highlight * visible);
+#endif
+#ifdef REFLECTION
+    vec3 r = reflect(-v, n);
+#ifdef PROBE
+    vec3 env = texture(uProbe, r).rgb;
+#ifdef ENCODE_SRGB
+    env = pow(env, vec3(2.2));
+#endif
+#else
+    vec3 env = skyColor(r);
+#endif
+    float edge = 1.0 - max(dot(n, v), 0.0);
+    float edge2 = edge * edge;
+    float fresnel = uReflectivity + (1.0 - uReflectivity) * (edge2 * edge2 * edge) * uReflectivity;
+    color = mix(color, env * (0.6 + 0.4 * visible), clamp(fresnel, 0.0, 1.0));
+#endif
+#endif
+#ifdef FOG
+    float f = clamp((length(vWorldPos - uEye) - uFogRange.x) * uFogRange.y, 0.0, 1.0);
+    color = mix(color, vFogColor, f * f * (3.0 - 2.0 * f));
+#endif
+#ifdef TRANSPARENT
+    fragColor = vec4(encodeOutput(color), base.a);
+#else
+    fragColor = vec4(encodeOutput(color), 1.0);
+#endif
 }
 )";
 
@@ -147,16 +248,17 @@ const char* const kShadowFragment = R"(
 void main() {}
 )";
 
+// Drawn after the opaque things, at the far plane, so only the pixels they leave pay.
 const char* const kSkyVertex = R"(
 out vec2 vNdc;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     vNdc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
-const char* const kSkyFragment = SKY_FUNCTION R"(
+const char* const kSkyFragment = SKY_FUNCTION ENCODE_FUNCTION R"(
 in vec2 vNdc;
 layout(location = 0) out vec4 fragColor;
 uniform mat4 uInverseViewProj;
@@ -168,8 +270,9 @@ void main() {
     vec3 d = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
     vec3 color = skyColor(d);
     float s = max(dot(d, uToSun), 0.0);
-    color += uSunColor * (pow(s, 900.0) * 2.0 + pow(s, 12.0) * 0.08);
-    fragColor = vec4(pow(color, vec3(1.0 / 2.2)), 1.0);
+    float s2 = s * s, s4 = s2 * s2, s12 = s4 * s4 * s4;
+    color += uSunColor * (pow(s, 900.0) * 2.0 + s12 * 0.08);
+    fragColor = vec4(encodeOutput(color), 1.0);
 }
 )";
 
@@ -187,12 +290,18 @@ void main() {
 }
 )";
 
+// Most of the interface is plain colour (panels, veils, buttons): that variant reads no
+// texture, which on a software renderer is most of a pixel's cost.
 const char* const kOverlayFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 layout(location = 0) out vec4 fragColor;
+#ifdef TEXTURE
 uniform sampler2D uTexture;
 void main() { fragColor = texture(uTexture, vUv) * vColor; }
+#else
+void main() { fragColor = vColor; }
+#endif
 )";
 
 }  // namespace engine::gl

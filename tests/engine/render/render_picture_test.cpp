@@ -76,8 +76,8 @@ TEST_F(GlTest, QualityLevelsSwitchShadowsAndMultisampling) {
     };
     const Case cases[] = {
         {0, false, false},  // Low: no shadows, no MSAA
-        {1, true, true},    // Medium: hard shadows, 2x
-        {2, true, true},    // High: soft shadows, 4x
+        {1, true, false},   // Medium: hard shadows, no MSAA
+        {2, true, true},    // High: soft shadows, 2x
         {3, true, true},    // Ultra
     };
     for (const Case& c : cases) {
@@ -137,6 +137,27 @@ TEST_F(GlTest, OverlayQuadsDrawOverTheViewWithinTheirScissor) {
     EXPECT_LT(Distance(image.At(25, 25), Color(1, 0, 1)), 0.02f);
     EXPECT_LT(Distance(image.At(225, 20), Color(0, 0, 1)), 0.02f);
     EXPECT_GT(Distance(image.At(175, 20), Color(0, 0, 1)), 0.5f);
+}
+
+TEST_F(GlTest, AnOverlayOnlyFrameKeepsTheViewUnderIt) {
+    const auto scene = render_scene::BuildTestScene();
+    const auto& camera = *scene.camera->GetComponent<engine::Camera>();
+    float quadX = 10;
+    renderer->AddOverlayPass(0, [&](engine::OverlayBatch& b) { b.DrawQuad({quadX, 10, 40, 40}, Color(0, 0, 1, 1)); });
+    const PixelImage first = Draw(2);
+    const auto scenes = renderer->sceneFramesDrawn();
+    quadX = 100;
+    const PixelImage moved = Draw();
+    EXPECT_EQ(renderer->sceneFramesDrawn(), scenes) << "only the overlay changed";
+    EXPECT_EQ(renderer->overlayOnlyFramesDrawn(), 1u);
+    // The quad left its old place, which shows the view again, and the view is the same.
+    EXPECT_LT(Distance(first.At(20, 20), Color(0, 0, 1)), 0.02f);
+    EXPECT_GT(Distance(moved.At(20, 20), Color(0, 0, 1)), 0.3f);
+    EXPECT_LT(Distance(moved.At(120, 20), Color(0, 0, 1)), 0.02f);
+    for (const Vec3 p : {Vec3(0, 0.5f, -0.5f), scene.shadowPoint, scene.litPoint})
+        EXPECT_EQ(Distance(PixelOf(moved, camera, p), PixelOf(first, camera, p)), 0.0f);
+    Draw();
+    EXPECT_FALSE(renderer->lastFramePresented());
 }
 
 TEST_F(GlTest, ScreenshotIsThePictureAsPng) {

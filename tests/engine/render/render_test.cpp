@@ -1,6 +1,10 @@
 // Rendering behaviour that needs no picture: cameras, quality levels, trails, the null
 // device, meshes.
 
+#include <cmath>
+#include <functional>
+
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
@@ -8,6 +12,8 @@
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
+#include "engine/render/frustum.h"
+#include "engine/render/line_renderer.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/quality_settings.h"
@@ -141,6 +147,78 @@ TEST(RenderSystem, HeadlessGathersTheSceneAndHasNoPicture) {
     EXPECT_FALSE(h.renderer.SaveScreenshot("/tmp/never-written.png"));
     engine::Log::SetEchoToStderr(true);
     EXPECT_TRUE(log.Contains("no picture for a screenshot"));
+}
+
+TEST(RenderSystem, DrawsOnlyWhatChangedSinceThePictureOnScreen) {
+    Headless h;
+    AddCamera("Cam", "MainCamera")->transform().SetPosition({0, 0, -5});
+    Object* box = Object::Create("Box");
+    auto material = engine::Material::Make(engine::Color(1, 0, 0));
+    box->AddComponent<engine::MeshRenderer>(engine::Mesh::Box({1, 1, 1}), material);
+    auto* line = Object::Create("Line")->AddComponent<engine::LineRenderer>();
+    line->positions = {{0, 0, 0}, {1, 0, 1}};
+    float quadX = 10;
+    h.renderer.AddOverlayPass(0, [&](engine::OverlayBatch& b) { b.DrawQuad({quadX, 10, 20, 20}, engine::Color(1, 1, 1)); });
+    h.engine.Frame(0.02f);
+    ASSERT_TRUE(h.renderer.lastFramePresented());
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool presented, sceneChanged;
+    };
+    const Step steps[] = {
+        {"nothing", [] {}, false, false},
+        {"nothing again (a still line is not rebuilt)", [] {}, false, false},
+        {"the overlay only", [&] { quadX = 30; }, true, false},
+        {"an object moves", [&] { box->transform().SetPosition({0, 0.5f, 0}); }, true, true},
+        {"a material's colour", [&] { material->color = engine::Color(0, 1, 0); }, true, true},
+        {"the line's end", [&] { line->positions[1] = {2, 0, 1}; }, true, true},
+        {"the quality level", [] { engine::QualitySettings::SetQualityLevel(0); }, true, true},
+        {"the screen's size", [] { engine::Screen::SetSize(800, 600); }, true, true},
+        {"an object hidden", [&] { box->SetActive(false); }, true, true},
+        {"nothing after all that", [] {}, false, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const auto scenes = h.renderer.sceneFramesDrawn(), overlays = h.renderer.overlayOnlyFramesDrawn();
+        step.change();
+        h.engine.Frame(0.02f);
+        EXPECT_EQ(h.renderer.lastFramePresented(), step.presented);
+        EXPECT_EQ(h.renderer.sceneFramesDrawn() - scenes, step.sceneChanged ? 1u : 0u);
+        EXPECT_EQ(h.renderer.overlayOnlyFramesDrawn() - overlays, step.presented && !step.sceneChanged ? 1u : 0u);
+    }
+    h.renderer.Invalidate();
+    h.engine.Frame(0.02f);
+    EXPECT_TRUE(h.renderer.lastFrame().sceneChanged) << "after Invalidate everything is drawn";
+    engine::QualitySettings::Reset();
+}
+
+TEST(Frustum, KeepsBoxesThatReachIntoTheView) {
+    // Looking along +z from the origin (OpenGL's view looks down -z: flip z).
+    const engine::Mat4 viewProj = glm::perspective(glm::radians(60.0f), 1.0f, 0.1f, 100.0f) *
+                                  glm::scale(engine::Mat4(1.0f), Vec3(1, 1, -1));
+    const engine::Frustum frustum(viewProj);
+    struct Case {
+        Vec3 min, max;
+        bool inside;
+    };
+    const Case cases[] = {
+        {{-1, -1, 9}, {1, 1, 11}, true},       // ahead
+        {{-1, -1, -11}, {1, 1, -9}, false},    // behind
+        {{30, -1, 9}, {32, 1, 11}, false},     // far to the right
+        {{5, -1, 9}, {30, 1, 11}, true},       // reaches in from the right
+        {{-1, -1, 120}, {1, 1, 130}, false},   // past the far plane
+        {{-50, -50, -50}, {50, 50, 50}, true}, // round the camera
+    };
+    for (const Case& c : cases) EXPECT_EQ(frustum.Intersects({c.min, c.max}), c.inside) << c.min.x << " " << c.min.z;
+
+    // A box turned by its model matrix keeps all its corners inside the world box.
+    const engine::Mat4 model = glm::rotate(glm::translate(engine::Mat4(1.0f), Vec3(3, 0, 0)), glm::radians(45.0f), Vec3(0, 1, 0));
+    const engine::Bounds world = engine::TransformBounds({{-1, -1, -1}, {1, 1, 1}}, model);
+    EXPECT_NEAR(world.min.x, 3 - std::sqrt(2.0f), 1e-4f);
+    EXPECT_NEAR(world.max.z, std::sqrt(2.0f), 1e-4f);
+    EXPECT_NEAR(world.max.y, 1, 1e-4f);
 }
 
 TEST(Mesh, ShapesFaceOutwards) {

@@ -77,6 +77,27 @@ TEST_F(SettingsManagerTest, QualityKeepsWhatTheRendererTook) {
     EXPECT_EQ(s.Quality(), 0);
 }
 
+TEST_F(SettingsManagerTest, TheDeviceChoosesTheFirstLevelAndThePlayersChoiceWinsAfter) {
+    using engine::QualitySettings;
+    struct Case {
+        bool software, weak;
+        const char* level;
+    };
+    const Case cases[] = {{true, false, "Medium"}, {false, true, "Medium"}, {true, true, "Medium"}, {false, false, "High"}};
+    for (const Case& c : cases) {
+        SettingsManager::ApplyStoredQuality(QualitySettings::LevelForDevice(c.software, c.weak));
+        EXPECT_EQ(QualitySettings::current().name, c.level) << c.software << c.weak;
+    }
+    // First start on the software renderer: Medium, and Load keeps it in the store.
+    SettingsManager::ApplyStoredQuality(QualitySettings::LevelForDevice(true, false));
+    SettingsManager::Instance().Load();
+    EXPECT_EQ(Preferences::GetInt("quality", -1), 1);
+    // The player picks Ultra in the pause menu; the next start keeps it, whatever the device says.
+    SettingsManager::Instance().SetQuality(3);
+    SettingsManager::ApplyStoredQuality(QualitySettings::LevelForDevice(true, true));
+    EXPECT_EQ(QualitySettings::current().name, "Ultra");
+}
+
 TEST_F(SettingsManagerTest, SettersAnnounceEvenAnUnchangedValueAndDoNotClamp) {
     SettingsManager& s = SettingsManager::Instance();
     s.SetMusicVolume(1.5f);
