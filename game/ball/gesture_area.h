@@ -15,7 +15,7 @@ class GestureArea : public engine::Component,
                     public engine::IPointerClickHandler {
 public:
     engine::Ref<Follow> cameraPivot;
-    float dragThreshold = 10;     // pixels, per axis
+    float dragThreshold = 10;     // points (pixels at density 1), per axis
     float doubleClickTime = 0.3f; // seconds, delay of the single-tap hook
 
     void Start() override;

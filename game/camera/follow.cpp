@@ -12,6 +12,9 @@
 namespace {
 // Yaw of a full turn input (keyboard axis 1, or a rotate control at full rate).
 constexpr float kTurnDegreesPerSecond = 100.0f;
+// A drag across the screen's shorter side: the full tilt range and a good part of a turn.
+constexpr float kPitchDegreesPerScreen = 50.0f;
+constexpr float kYawDegreesPerScreen = 100.0f;
 
 // The camera's pitch about its own right axis relative to the rig, in [0, 360). It equals
 // the Euler X angle for any sane orbit; unlike an Euler read it keeps counting past
@@ -122,9 +125,17 @@ void Follow::SetRotationRight(bool active) {
 }
 
 void Follow::Drag(engine::Vec2 direction) {
-    if (zoomedIn || zooming) return;
+    if (zooming) return;
+    const float yaw = (invertXAxis ? 1.0f : -1.0f) * direction.x;
+    if (zoomedIn) {
+        // The preset pitch stays; the turn shrinks with the view, so what lies under the
+        // finger moves with it as it does zoomed out.
+        const float fine = followCamera && preZoomFOV > 0 ? followCamera->fieldOfView() / preZoomFOV : 1.0f;
+        RotateHorizontally(yaw * fine);
+        return;
+    }
     RotateVertically((invertYAxis ? -1.0f : 1.0f) * direction.y);
-    RotateHorizontally((invertXAxis ? 1.0f : -1.0f) * direction.x);
+    RotateHorizontally(yaw);
 }
 
 void Follow::RotateVertically(float value) {
@@ -135,14 +146,14 @@ void Follow::RotateVertically(float value) {
     // angle itself, and the camera keeps its distance from (and its aim at) the ball.
     cam.RotateAround(pivot, cam.right(), -lastVerticalRotationAngle);
     currentVerticalRotationAngle =
-        engine::math::Clamp(lastVerticalRotationAngle + verticalRotationSpeed * value * engine::Time::deltaTime,
+        engine::math::Clamp(lastVerticalRotationAngle + verticalRotationSpeed * value * kPitchDegreesPerScreen,
                             minVerticalRotationAngle, maxVerticalRotationAngle);
     cam.RotateAround(pivot, cam.right(), currentVerticalRotationAngle);
     lastVerticalRotationAngle = currentVerticalRotationAngle;
 }
 
 void Follow::RotateHorizontally(float value) {
-    transform().Rotate(engine::math::kUp, value * engine::Time::deltaTime * horizontalRotationSpeed);
+    transform().Rotate(engine::math::kUp, value * kYawDegreesPerScreen * horizontalRotationSpeed);
 }
 
 void Follow::Respawn(const engine::Vec3& /*position*/, const engine::Quat& rotation) {

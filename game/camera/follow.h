@@ -22,14 +22,19 @@ class Follow : public engine::Component {
 public:
     // [SECTION] scene values
     engine::Ref<engine::Object> target;  // the ball
-    float verticalRotationSpeed = 1;     // drag pixels -> pitch degrees per second
-    float horizontalRotationSpeed = 1;   // drag pixels -> yaw degrees per second
+    /// Drags turn by the distance the finger travelled, as a fraction of the screen's
+    /// shorter side (so neither the frame rate nor the pixel density changes a swipe's
+    /// turn): a swipe across it tilts 50 degrees and turns 100, times these factors.
+    float verticalRotationSpeed = 1;
+    float horizontalRotationSpeed = 1;
     float maxVerticalRotationAngle = 60;
     float minVerticalRotationAngle = 10;
     float zoomedInFOV = 30;
     float zoomedInRotationX = 30;
     float zoomTime = 0.3f;               // seconds of real time
 
+    /// `direction`: the finger's movement as a fraction of the screen's shorter side, y up.
+    /// Zoomed in it only turns, more finely (by the zoom's narrower field of view).
     void Drag(engine::Vec2 direction);
     /// Turns the rig by horizontalAxis * 100 degrees per second, for this frame.
     void Rotate(float horizontalAxis);

@@ -258,6 +258,9 @@ void GameManager::ShowParMessage() {
         const char* name = ResultName(d);
         message = name ? name : fallback;
     } else {
+        // The limit is what the track costs, also when no shot reached it (a skipped
+        // track): left out, the course total would drop the track altogether.
+        ScoreManager::Instance().SetProgress(level, currentTrackId, currentTrackHits);
         SaveGame(State::Start);
         if (currentTrackId == static_cast<int>(tracks.size()) - 1) DeleteSavedGame();
         Achievements::ReportComplete(GPGSIds::achievement_not_fair);

@@ -369,8 +369,9 @@ CourseWorld BuildCourseWorld(const std::filesystem::path& courseFile, const Cour
     follow->target = ballObject;
     follow->minVerticalRotationAngle = 8;
     follow->maxVerticalRotationAngle = 65;
-    follow->verticalRotationSpeed = 5;
-    follow->horizontalRotationSpeed = 6;
+    // A swipe across the screen's shorter side tilts 50 degrees and turns 100.
+    follow->verticalRotationSpeed = 1;
+    follow->horizontalRotationSpeed = 1;
     follow->zoomedInFOV = 32;
     follow->zoomedInRotationX = 18;
     follow->zoomTime = 0.25f;

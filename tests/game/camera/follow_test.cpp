@@ -95,15 +95,15 @@ TEST_F(FollowTest, RigStaysOnTheBallAndTakesTheRespawnRotation) {
 TEST_F(FollowTest, VerticalOrbitIsClampedAndKeepsTheBallInView) {
     EXPECT_NEAR(follow->LastVerticalRotationAngle(), kStartPitch, 1e-3f);
     struct Case {
-        float dragY;  // pixels, one drag event (dt 1/60, speed 1)
+        float dragY;  // fraction of the screen's shorter side (50 degrees at speed 1)
         float pitch;  // expected orbit pitch after it
     };
     const Case cases[] = {
-        {60, 31},     // one degree up
-        {1e6f, 60},   // a long drag up stops at the maximum
-        {-1e6f, 10},  // a long drag down at the minimum
-        {-60, 10},    // and stays there
-        {120, 12},
+        {0.02f, 31},  // one degree up
+        {1e3f, 60},   // a long drag up stops at the maximum
+        {-1e3f, 10},  // a long drag down at the minimum
+        {-0.02f, 10}, // and stays there
+        {0.04f, 12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dragY);
@@ -117,8 +117,8 @@ TEST_F(FollowTest, VerticalOrbitIsClampedAndKeepsTheBallInView) {
 TEST_F(FollowTest, DragDirectionsFollowTheAxisInversion) {
     struct Case {
         bool invertX, invertY;
-        float yawPerRightDrag;  // degrees for 60 px right at dt 1/60
-        float pitchPerUpDrag;   // degrees for 60 px up
+        float yawPerRightDrag;  // degrees for a hundredth of the screen right
+        float pitchPerUpDrag;   // degrees for a fiftieth up
     };
     const Case cases[] = {
         {false, false, -1, +1},  // right turns the view left, up raises the camera
@@ -132,10 +132,10 @@ TEST_F(FollowTest, DragDirectionsFollowTheAxisInversion) {
         SettingsManager::Instance().SetInvertYAxis(c.invertY);
         const float yaw = Yaw();
         const float pitch = follow->LastVerticalRotationAngle();
-        follow->Drag({60, 0});
+        follow->Drag({0.01f, 0});
         EXPECT_NEAR(math::DeltaAngle(yaw, Yaw()), c.yawPerRightDrag, 1e-3f);
         EXPECT_NEAR(follow->LastVerticalRotationAngle(), pitch, 1e-4f) << "a sideways drag does not tilt";
-        follow->Drag({0, 60});
+        follow->Drag({0, 0.02f});
         EXPECT_NEAR(follow->LastVerticalRotationAngle() - pitch, c.pitchPerUpDrag, 1e-3f);
     }
 }
@@ -205,7 +205,7 @@ TEST_F(FollowTest, ZoomNeedsTheBallAtRest) {
     EXPECT_FALSE(follow->ZoomedIn()) << "the ball moves";
 }
 
-TEST_F(FollowTest, ZoomTurnsInPlaceInRealTimeAndBlocksDrags) {
+TEST_F(FollowTest, ZoomTurnsInPlaceInRealTimeAndDragsThenTurnMoreFinely) {
     Ball::OnSleep.Raise();
     engine::Time::timeScale = 0;  // the zoom runs whatever the game's time scale
     const Vec3 position = camera->transform().position();
@@ -217,7 +217,7 @@ TEST_F(FollowTest, ZoomTurnsInPlaceInRealTimeAndBlocksDrags) {
     w.Step(6);
     EXPECT_TRUE(follow->Zooming());
     const float yaw = Yaw();
-    follow->Drag({500, 500});
+    follow->Drag({0.5f, 0.5f});
     EXPECT_EQ(Yaw(), yaw) << "drags are ignored while zooming";
     w.Step(14);  // past 0.3 s
     EXPECT_FALSE(follow->Zooming());
@@ -225,9 +225,12 @@ TEST_F(FollowTest, ZoomTurnsInPlaceInRealTimeAndBlocksDrags) {
     EXPECT_FLOAT_EQ(camera->fieldOfView(), 30);
     EXPECT_VEC_NEAR(camera->transform().forward(), ForwardAtPitch(15));
     EXPECT_VEC_NEAR(camera->transform().position(), position, 1e-5f);
-    follow->Drag({500, 500});
-    EXPECT_EQ(Yaw(), yaw) << "and while zoomed in";
+    // Zoomed in from 60 to 30 degrees of view: half the turn, and the preset pitch stays.
+    follow->Drag({0.1f, 0.5f});
+    EXPECT_NEAR(math::DeltaAngle(yaw, Yaw()), -5, 1e-3f);
+    EXPECT_VEC_NEAR(camera->transform().forward(), math::AngleAxis(-5, math::kUp) * ForwardAtPitch(15));
     EXPECT_NEAR(follow->LastVerticalRotationAngle(), kStartPitch, 1e-4f);
+    follow->Drag({-0.1f, 0});
 
     follow->ToggleZoom();
     EXPECT_FALSE(follow->ZoomedIn());
@@ -237,7 +240,7 @@ TEST_F(FollowTest, ZoomTurnsInPlaceInRealTimeAndBlocksDrags) {
     EXPECT_VEC_NEAR(camera->transform().forward(), ForwardAtPitch(kStartPitch));
     engine::Time::timeScale = 1;
     w.Step(1);
-    follow->Drag({0, 60});
+    follow->Drag({0, 0.02f});
     EXPECT_NEAR(follow->LastVerticalRotationAngle(), kStartPitch + 1, 1e-3f) << "the orbit is where it was";
     ExpectCameraOnOrbit();
 }

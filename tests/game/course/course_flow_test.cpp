@@ -194,6 +194,32 @@ TEST_F(CourseFlow, OutOfStrokesEndsTheTrackAtTheNextRest) {
     EXPECT_TRUE(notFair);
 }
 
+// A track that ends at the stroke limit without a shot reaching it (the pause menu's skip
+// sets the count to 7 and respawns) counts the limit in the play-through, and a course of
+// such tracks is a finished course with a record, not "not played yet".
+TEST_F(CourseFlow, ATrackEndedByTheStrokeLimitCountsTheLimit) {
+    trackLimit = 2;
+    Build();
+    for (int track = 0; track < 2; ++track) {
+        SCOPED_TRACE(track);
+        ASSERT_TRUE(Settle());
+        gm->SetCurrentTrackHits(7);
+        gm->RefreshCurrentTrackText();
+        gm->Respawn();
+        ASSERT_TRUE(world.StepUntil([&] { return gm->guiManager.UiState() == UIState::ParMessage; }, 1500, 0.02f));
+        EXPECT_EQ(parLabel->text(), "<size=\"24\">Out of Strokes!</size>");
+        EXPECT_EQ(ScoreManager::Instance().progress()[0]->Items()[static_cast<std::size_t>(track)], 7);
+        EXPECT_EQ(ScoreManager::Instance().GetLevelProgress(0), 7 * (track + 1));
+        world.StepSeconds(2.1f, 0.02f);
+        if (track == 0) gm->NextTrack();
+    }
+    engine::SceneManager::SetBuildList({{"TicketMainMenu", "Scenes/TicketMainMenu", engine::BuildAtOnce([](engine::Scene&) {})}});
+    gm->NextTrack();  // "Continue": the play-through is submitted
+    const auto& record = ScoreManager::Instance().records()[0]->Items();
+    EXPECT_EQ(record[0], 7);
+    EXPECT_EQ(record[1], 7);
+}
+
 // A saved game in each of its three states, as Mono's BinaryFormatter wrote them.
 struct ResumeRow {
     const char* fixture;
