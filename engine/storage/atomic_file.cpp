@@ -11,7 +11,11 @@
 namespace engine {
 namespace {
 
-std::string ErrnoText(const std::string& what) { return what + ": " + std::strerror(errno); }
+// Reads errno before anything else can change it.
+WriteResult Failure(const std::string& what) {
+    const int error = errno;
+    return {false, what + ": " + std::strerror(error), WriteErrorOf(error)};
+}
 
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
     while (size > 0) {
@@ -36,6 +40,20 @@ void SyncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
+WriteError WriteErrorOf(int errnoValue) {
+    switch (errnoValue) {
+    case 0: return WriteError::None;
+    case ENOSPC:
+    case EDQUOT: return WriteError::DiskFull;
+    case EROFS:
+    case EACCES:
+    case EPERM:
+    case ENOTDIR:
+    case ENOENT: return WriteError::ReadOnly;
+    default: return WriteError::Other;
+    }
+}
+
 WriteResult WriteFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
     const std::filesystem::path folder = path.parent_path();
     // Built by appending: GCC 12 warns falsely (-Wrestrict) on "." + string + "..." here.
@@ -44,11 +62,11 @@ WriteResult WriteFileAtomic(const std::filesystem::path& path, std::span<const s
     hidden += ".tmpXXXXXX";
     std::string tmpl = (folder / hidden).string();
     int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) return {false, ErrnoText("cannot create a temporary file beside " + path.string())};
+    if (fd < 0) return Failure("cannot create a temporary file beside " + path.string());
     ::fchmod(fd, 0644);
 
     auto fail = [&](const std::string& why) {
-        WriteResult r{false, ErrnoText(why)};
+        WriteResult r = Failure(why);
         ::close(fd);
         ::unlink(tmpl.c_str());
         return r;
@@ -56,12 +74,12 @@ WriteResult WriteFileAtomic(const std::filesystem::path& path, std::span<const s
     if (!WriteAll(fd, bytes.data(), bytes.size())) return fail("cannot write " + tmpl);
     if (::fsync(fd) != 0) return fail("cannot flush " + tmpl);
     if (::close(fd) != 0) {
-        WriteResult r{false, ErrnoText("cannot close " + tmpl)};
+        WriteResult r = Failure("cannot close " + tmpl);
         ::unlink(tmpl.c_str());
         return r;
     }
     if (::rename(tmpl.c_str(), path.c_str()) != 0) {
-        WriteResult r{false, ErrnoText("cannot rename over " + path.string())};
+        WriteResult r = Failure("cannot rename over " + path.string());
         ::unlink(tmpl.c_str());
         return r;
     }

@@ -15,11 +15,23 @@
 
 namespace engine {
 
+/// Why a write failed, in the terms a player is told.
+enum class WriteError {
+    None,
+    DiskFull,  // no space or no free inodes left (ENOSPC, EDQUOT)
+    ReadOnly,  // the folder cannot be written: read-only, no permission, not a folder
+    Other,
+};
+
 struct WriteResult {
     bool ok = false;
     std::string error;  // empty when ok
+    WriteError kind = WriteError::None;
     explicit operator bool() const { return ok; }
 };
+
+/// The kind of a failed file operation's errno.
+WriteError WriteErrorOf(int errnoValue);
 
 WriteResult WriteFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 WriteResult WriteFileAtomic(const std::filesystem::path& path, std::string_view text);

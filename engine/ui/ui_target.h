@@ -9,10 +9,10 @@
 
 namespace engine {
 
-/// The centre, in screen pixels (bottom-left origin), of the interface element at an
-/// object path ("PauseCanvas/Panel/Resume") or name. Empty when there is no such active
-/// object, it is not under a canvas, or it is not on screen (disabled canvas, hidden by an
-/// animation, zero size).
+/// The centre, in screen pixels (bottom-left origin), of the first interface element at an
+/// object path ("PauseCanvas/Panel/Resume") or with a name that is on screen. Empty when
+/// no such object is active, under an enabled canvas and on screen (not hidden by an
+/// animation, not of zero size).
 std::optional<Vec2> ResolveUiTarget(std::string_view objectPathOrName);
 
 }  // namespace engine

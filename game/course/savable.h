@@ -3,8 +3,9 @@
 //
 // Files are MS-NRBF streams. Saving writes a temporary file and renames it over the old one,
 // so a crash or a full disk never leaves half a save: a failed save logs an error, returns
-// false and leaves the old file as it was. Loading a missing file gives a fresh record (T's
-// default constructor). A file that cannot be decoded (truncated, foreign, not a T) is
+// false and leaves the old file as it was. Every save's outcome goes to engine::SaveHealth,
+// which tells the player (SaveNotice) when progress stops reaching the disk. Loading a
+// missing file gives a fresh record (T's default constructor). A file that cannot be decoded (truncated, foreign, not a T) is
 // treated as missing: a warning line, and the file is moved aside to NAME.corrupt so that
 // the next save does not silently destroy it.
 //
@@ -22,6 +23,7 @@
 #include "engine/storage/data_folder.h"
 #include "engine/storage/nrbf_reader.h"
 #include "engine/storage/nrbf_writer.h"
+#include "engine/storage/save_health.h"
 
 template <typename T>
 concept SavableRecord = std::default_initializable<T> && requires(const T& t, const engine::nrbf::Value& v) {
@@ -43,6 +45,7 @@ public:
             return false;
         }
         engine::WriteResult written = engine::WriteFileAtomic(fileName, *bytes);
+        engine::SaveHealth::Report(written);  // the player is told when progress stops reaching the disk
         if (!written) {
             engine::Log::Error("Savable: cannot save " + fileName.string() + ": " + written.error);
             return false;

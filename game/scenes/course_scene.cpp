@@ -25,6 +25,7 @@
 #include "game/replay/replay_interface.h"
 #include "game/replay/shot_recorder.h"
 #include "game/scenes/course_interface.h"
+#include "game/scenes/save_notice_view.h"
 #include "game/scenes/course_world.h"
 #include "game/scenes/hold_control.h"
 #include "game/ui/hand_layout.h"
@@ -66,7 +67,6 @@ engine::BuildSteps BuildCourse(int level) {
 
     // The names scripts and tests use.
     face.shotButton->SetName("HitButton");
-    face.nextButton->gameObject().SetName("NextTrackButton");
 
     auto* hitButton = face.shotButton->AddComponent<HitButton>();
     hitButton->slider = face.strengthSlider;
@@ -126,6 +126,7 @@ engine::BuildSteps BuildCourse(int level) {
                                     audio->mainMixer()->FindGroup("SFX"));
     }
     WireCourseInterface(face, *game, hitButton);
+    BuildSaveNotice();
 
     auto* recorder = controller->AddComponent<ShotRecorder>();
     recorder->level = level;

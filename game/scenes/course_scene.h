@@ -2,7 +2,8 @@
 // The course scenes, one per course: the course's tracks, the ball and follow rig, the
 // in-course interface and the course controller, wired as the course is meant to be played.
 // Object names scripts and tests target: "HitButton", "ScoreboardArea", "GestureArea",
-// "PauseButton", "OverviewButton", "NextTrackButton", "RotateLeftButton", "RotateRightButton".
+// "PauseButton", "OverviewButton", "NextButton" (also "Continue" at the end of the course),
+// "RotateLeftButton", "RotateRightButton".
 
 #include "engine/core/scene.h"
 

@@ -42,6 +42,7 @@
 #include "game/menu/selection_scene.h"
 #include "game/menu/ticket.h"
 #include "game/persistence/score_manager.h"
+#include "game/scenes/save_notice_view.h"
 #include "game/scenery/clouds_control.h"
 #include "game/scenery/rotating.h"
 #include "game/scenery/seasonal_prop.h"
@@ -758,6 +759,9 @@ engine::BuildSteps Build(engine::Scene& /*scene*/, MainMenuSceneOptions options)
     auto* dataSettings = noticeCanvas->AddComponent<DataSettings>();
     BuildDataNotice(noticeCanvas, l, dataSettings);
     info->onClick.AddListener([dataSettings] { dataSettings->FadeInDialog(); });
+
+    // The records are saved in the menu too: the player hears of a failing disk here as well.
+    ::scenes::BuildSaveNotice();
 
     // The loading screen: a full-screen fade with a bar growing with the load.
     Object* fadeCanvas = ui::CreateCanvas("LoadingCanvas", kReference, 20);
