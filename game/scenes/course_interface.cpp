@@ -38,6 +38,7 @@ constexpr Color kBoard = Color::Hex(0x2B2D42, 0.94f);
 constexpr Color kBoardCell = kScoreboardCell;
 constexpr Color kBoardMuted = Color::Hex(0xB8BBD0);
 constexpr Color kMuted = Color::Hex(0x8D90A6);
+constexpr Color kBest = Color::Hex(0xF2C94C);
 const UiShadow kShadow{Color(0.08f, 0.10f, 0.22f, 0.30f), {0, -12}, 48};
 constexpr float kMessageScale = 3.5f;  // the result message's size markup is in these units
 
@@ -75,7 +76,7 @@ Button* RoundButton(const char* name, Object* parent, const char* glyph, Vec2 po
 }
 
 /// One cell of a scoreboard: child 0 the strokes, child 1 the par, child 2 the number,
-/// child 3 the par mark.
+/// child 3 ("Best") the track's best, and "Mark", the par mark.
 Object* Cell(const char* name, Object* parent) {
     Image* bg = ui::CreatePanel(name, parent, {0, 0}, {196, 128}, kBoardCell, 18);
     Object* cell = &bg->gameObject();
@@ -83,7 +84,9 @@ Object* Cell(const char* name, Object* parent) {
     strokes->bold = true;
     Text("Par", cell, "Par: 3", {0, 10}, {180, 34}, 24, kBoardMuted, {0.5f, 0});
     Text("Number", cell, "", {14, -8}, {60, 30}, 22, kBoardMuted, {0, 1}, TextAlignment::Left);
-    CreateParMark(cell, {0, 15}, 86);  // child 3: the result's shape round the strokes
+    // The player's best on the track (filled in by the bests keeper), opposite the number.
+    Text("Best", cell, "", {-14, -8}, {110, 30}, 22, kBest, {1, 1}, TextAlignment::Right);
+    CreateParMark(cell, {0, 15}, 86);  // child 4: the result's shape round the strokes
     return cell;
 }
 

@@ -22,13 +22,16 @@
 #include "game/ball/hit_button.h"
 #include "game/camera/follow.h"
 #include "game/course/game_manager.h"
+#include "game/practice/track_bests_keeper.h"
 #include "game/replay/replay_interface.h"
+#include "game/replay/replay_player.h"
 #include "game/replay/shot_recorder.h"
 #include "game/scenes/course_interface.h"
 #include "game/scenes/save_notice_view.h"
 #include "game/scenes/course_world.h"
 #include "game/scenes/hold_control.h"
 #include "game/ui/hand_layout.h"
+#include "game/ui/scoreboard_mirror.h"
 
 using engine::Object;
 namespace ui = engine::ui;
@@ -131,7 +134,13 @@ engine::BuildSteps BuildCourse(int level) {
     auto* recorder = controller->AddComponent<ShotRecorder>();
     recorder->level = level;
     engine::Camera* followCamera = world.rig ? world.rig->GetComponentInChildren<engine::Camera>() : nullptr;
-    replay::BuildReplayInterface(recorder, followCamera, root->AddComponent<engine::CanvasGroup>());
+    ReplayPlayer* replayPlayer =
+        replay::BuildReplayInterface(recorder, followCamera, root->AddComponent<engine::CanvasGroup>());
+    // Opposite the shot button, whichever hand holds the phone.
+    hands->mirrored.emplace_back(replayPlayer->controls->GetComponent<engine::RectTransform>());
+    auto* bests = controller->AddComponent<TrackBestsKeeper>();
+    if (const auto* mirror = face.endscreenScoreboard->gameObject().GetComponent<ScoreboardMirror>())
+        bests->grids.push_back(mirror->grid);
 
     auto* music = controller->AddComponent<engine::MusicTrack>();
     music->clip = game::LoadSound(kMusic[level]);

@@ -34,7 +34,7 @@ void Scoreboard::Init(const std::vector<engine::Ref<Track>>& tracks) {
                 strokes->SetColor(scoreColorPrimary);
                 strokes->SetText("-");
             }
-            ShowParMark(cell->GetChild(3), ParMarkShape::None, scoreColorPrimary);
+            ShowParMark(cell->FindChild("Mark"), ParMarkShape::None, scoreColorPrimary);
             if (engine::Label* par = CellLabel(cell, 1); par && tracks[i])
                 par->SetText("Par: " + std::to_string(tracks[i]->Par()));
         }
@@ -61,7 +61,7 @@ void Scoreboard::UpdateValues(const std::vector<engine::Ref<Track>>& tracks, int
     }
     // The same result as a shape, for players who cannot tell the colours apart.
     if (engine::Object* cell = scoreboardCells[index].Get())
-        ShowParMark(cell->GetChild(3), ParMarkFor(currentTrackHits, par), color);
+        ShowParMark(cell->FindChild("Mark"), ParMarkFor(currentTrackHits, par), color);
 
     if (engine::Label* total = totalValue.Get()) {
         const GameManager* game = GameManager::Instance();

@@ -24,6 +24,7 @@
 #include "game/course/goal.h"
 #include "game/course/track.h"
 #include "game/persistence/audio_manager.h"
+#include "game/practice/track_bests.h"
 #include "game/persistence/score_manager.h"
 #include "game/persistence/settings_manager.h"
 #include "game/scenes/build_list.h"
@@ -100,8 +101,24 @@ public:
         ball().Hit(ball().cameraPivot ? ball().cameraPivot->transform().forward() : direction, strength);
     }
 
+    /// Putts towards the cup, a little harder the farther it is, until the ball drops or
+    /// `maxShots` were taken; true when the track ended in the cup.
+    bool PuttUntilHoled(int maxShots = 6) {
+        for (int shot = 0; shot < maxShots && state() == UIState::AimView; ++shot) {
+            const float distance = glm::distance(HolePosition(), ball().transform().position());
+            Shoot(TowardsHole(), std::min(0.6f, 0.12f + distance * 0.06f));
+            RunUntil([&] {
+                const UIState s = state();
+                return (Aiming() || s == UIState::IntermediateScreen || s == UIState::Endscreen_Scoreboard) &&
+                       body().IsSleeping();
+            });
+        }
+        return gm().InGoal() && (state() == UIState::IntermediateScreen || state() == UIState::Endscreen_Scoreboard);
+    }
+
 private:
     static void Forget() {
+        TrackBests::ResetForTests();
         ScoreManager::ResetForTests();
         SettingsManager::ResetForTests();
         AudioManager::ResetForTests();

@@ -65,7 +65,7 @@ TEST(ScoreboardPicture, ResultsShowTheirShapesInTheirColours) {
         };
         for (const Row& r : rows) {
             SCOPED_TRACE(r.cell);
-            engine::Object* mark = board.scoreboardCells[static_cast<std::size_t>(r.cell)]->GetChild(3);
+            engine::Object* mark = board.scoreboardCells[static_cast<std::size_t>(r.cell)]->FindChild("Mark");
             EXPECT_EQ(ShownParMark(mark), r.shape);
             const engine::Rect area = mark->GetComponent<engine::RectTransform>()->ScreenRect();
             const engine::Rect number =
@@ -75,7 +75,7 @@ TEST(ScoreboardPicture, ResultsShowTheirShapesInTheirColours) {
             const int inDigit = CountNear(image, number.Intersect(area), r.color, 0.25f);
             EXPECT_GT(inMark, inDigit + 20) << "the shape's outline is drawn";
         }
-        const engine::Rect par = board.scoreboardCells[2]->GetChild(3)->GetComponent<engine::RectTransform>()->ScreenRect();
+        const engine::Rect par = board.scoreboardCells[2]->FindChild("Mark")->GetComponent<engine::RectTransform>()->ScreenRect();
         EXPECT_EQ(CountNear(image, par, scenes::kScoreGood, 0.25f) + CountNear(image, par, scenes::kScoreBad, 0.25f), 0)
             << "par has no mark";
 

@@ -163,15 +163,8 @@ TEST(Replay, OnTheGoalScreenATapEndsItAndTheScreenStaysAsItWas) {
     engine::testing::TempDataFolder folder;
     RealCourse g(0);
     ASSERT_TRUE(g.WaitForAim());
-    // Putt until the ball drops (the stroke limit ends the track otherwise).
-    for (int shot = 0; shot < 7 && g.state() == UIState::AimView; ++shot) {
-        const float distance = glm::distance(g.HolePosition(), g.ball().transform().position());
-        g.Shoot(g.TowardsHole(), std::min(0.6f, 0.12f + distance * 0.06f));
-        g.RunUntil([&] {
-            return (g.Aiming() || g.state() == UIState::IntermediateScreen) && !ShotRecorder::Instance()->Recording();
-        }, 30);
-    }
-    ASSERT_EQ(g.state(), UIState::IntermediateScreen) << "the first track was not holed";
+    ASSERT_TRUE(g.PuttUntilHoled()) << "the first track was not holed";
+    ASSERT_EQ(g.state(), UIState::IntermediateScreen);
     ASSERT_TRUE(g.gm().InGoal());
     ASSERT_TRUE(Player()->Offered());
 

@@ -71,9 +71,9 @@ TEST(Scoreboard, StrokesAreColouredAndMarkedAgainstPar) {
         board.UpdateValues(course.game->tracks, 1, t.hits);
         EXPECT_EQ(CellLabel(board, 1, 0)->text(), std::to_string(t.hits));
         EXPECT_EQ(CellLabel(board, 1, 0)->color(), board.*t.colour);
-        EXPECT_EQ(ShownParMark(board.scoreboardCells[1]->GetChild(3)), t.mark);
+        EXPECT_EQ(ShownParMark(board.scoreboardCells[1]->FindChild("Mark")), t.mark);
     }
-    EXPECT_EQ(ShownParMark(board.scoreboardCells[0]->GetChild(3)), ParMarkShape::None) << "a track not played yet";
+    EXPECT_EQ(ShownParMark(board.scoreboardCells[0]->FindChild("Mark")), ParMarkShape::None) << "a track not played yet";
 }
 
 TEST(Scoreboard, OnlyThePreviousCellIsDimmed) {
