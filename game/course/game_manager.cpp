@@ -344,10 +344,16 @@ void GameManager::LoadGame() {
     // A record that does not fit this course (a track past the end, more finished tracks
     // than the course has) would index past the tracks and the records: start afresh.
     const int count = static_cast<int>(tracks.size());
+    // The old file goes aside and the fresh start is written at once, or the next start
+    // would load the unfitting history again.
     if (record.currentTrackId < 0 || record.currentTrackId >= count || record.trackHits.Count() > count) {
+        const std::filesystem::path aside = file.MoveAside();
         Log::Warning("Saved game " + std::string(saveLocation[static_cast<std::size_t>(level)]) +
-                     " does not fit this course; starting it afresh");
+                     " does not fit this course; " +
+                     (aside.empty() ? std::string("could not move it aside") : "moved aside to " + aside.string()) +
+                     "; starting it afresh");
         record = GameStateData();
+        file.Save(record);
     }
 
     currentTrackId = record.currentTrackId;

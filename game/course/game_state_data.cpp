@@ -1,9 +1,11 @@
 #include "game/course/game_state_data.h"
 
+#include <cmath>
 #include <memory>
 #include <optional>
 
 #include "engine/storage/nrbf_list.h"
+#include "game/persistence/stroke_counts.h"
 
 namespace nrbf = engine::nrbf;
 using nrbf::MemberType;
@@ -155,5 +157,23 @@ nrbf::Result<GameStateData> GameStateData::FromNrbf(const nrbf::Value& value) {
     if (!raw) return MemberError(*stateObject, "value__", "Int32");
     // Kept as stored, even outside the three names: the course code treats unknown values as Start.
     data.state = static_cast<State>(raw->AsInt32());
+    if (auto e = data.Implausible()) return nrbf::Error{root->offset, *e};
     return data;
+}
+
+std::optional<std::string> GameStateData::Implausible() const {
+    const float floats[] = {ballPosition.x,   ballPosition.y,   ballPosition.z,   cameraRotation.x,
+                            cameraRotation.y, cameraRotation.z, cameraRotation.w, relativeStrength};
+    for (float f : floats)
+        if (!std::isfinite(f)) return "GameStateData holds a float that is not a finite number";
+    const float rotationLength = std::sqrt(cameraRotation.x * cameraRotation.x + cameraRotation.y * cameraRotation.y +
+                                           cameraRotation.z * cameraRotation.z + cameraRotation.w * cameraRotation.w);
+    if (std::abs(rotationLength - 1.0f) > 0.01f) return "GameStateData.cameraRotation is not a rotation";
+    if (relativeStrength < 0.0f || relativeStrength > 1.0f)
+        return "GameStateData.relativeStrength " + std::to_string(relativeStrength) + " is outside 0..1";
+    if (!PlausibleStrokeCount(currentTrackHits))
+        return "GameStateData.currentTrackHits " + std::to_string(currentTrackHits) + " is not a stroke count";
+    for (std::int32_t hits : trackHits)
+        if (!PlausibleStrokeCount(hits)) return "GameStateData.trackHits holds " + std::to_string(hits) + " strokes";
+    return std::nullopt;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -75,10 +76,15 @@ public:
     /// "GameStateData: 2, [3, 4], currentTrackHits: 1\n (some information not displayed yet)"
     std::string ToString() const;
 
+    /// Why the record cannot have come from a round (a float that is not finite, a camera
+    /// rotation that is not one, a strength outside 0..1, a stroke count below zero or past
+    /// any real track), or nothing when it can.
+    std::optional<std::string> Implausible() const;
+
     /// The record as a stream's object graph.
     engine::nrbf::Value ToNrbf() const;
-    /// The record from a stream's root. A root of another class, a missing member or a
-    /// member of another type is an error. A null trackHits reads as an empty list: the
+    /// The record from a stream's root. A root of another class, a missing member, a
+    /// member of another type or an implausible record is an error. A null trackHits reads as an empty list: the
     /// course code appends to it and walks it, and an empty history is what it means.
     static engine::nrbf::Result<GameStateData> FromNrbf(const engine::nrbf::Value& root);
 };

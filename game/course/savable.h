@@ -84,9 +84,13 @@ public:
 
     const std::filesystem::path& FileName() const { return fileName; }
 
+    /// Moves the file aside to NAME.corrupt (replacing an older one), for a record that was
+    /// read but cannot be used; returns where it went, or empty when it could not be moved.
+    std::filesystem::path MoveAside() const { return engine::MoveAsideCorrupt(fileName); }
+
 private:
     T Corrupt(const engine::nrbf::Error& error) const {
-        std::filesystem::path aside = engine::MoveAsideCorrupt(fileName);
+        std::filesystem::path aside = MoveAside();
         engine::Log::Warning("Savable: " + fileName.string() + " cannot be decoded (" + error.ToString() + "); " +
                              (aside.empty() ? std::string("could not move it aside")
                                             : "moved aside to " + aside.string()) +

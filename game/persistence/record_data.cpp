@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "engine/storage/nrbf_list.h"
+#include "game/persistence/stroke_counts.h"
 
 namespace nrbf = engine::nrbf;
 using nrbf::MemberType;
@@ -93,6 +94,11 @@ nrbf::Result<RecordData> RecordData::FromNrbf(const nrbf::Value& value) {
             if (isNew) {
                 auto strokes = nrbf::PrimitiveListFromNrbf<std::int32_t>(slot, "a course list of records");
                 if (!strokes) return strokes.error();
+                // -1 marks a track without a value; anything else must be a real count, or a
+                // record of -983 would stand for ever and a huge one would overflow the sums.
+                for (std::int32_t s : *strokes)
+                    if (s != -1 && !PlausibleStrokeCount(s))
+                        return nrbf::Error{course->offset, "records hold " + std::to_string(s) + " strokes for a track"};
                 // Lists may share one slot array in a file; copies of it must stay bounded.
                 entries += strokes->Capacity();
                 if (entries > kMaxEntries)

@@ -31,7 +31,7 @@ public:
     std::shared_ptr<engine::List<bool>> targetsReached;
 
     engine::nrbf::Value ToNrbf() const;
-    /// The record from a stream's root; a root of another class or a member of another
-    /// shape is an error.
+    /// The record from a stream's root; a root of another class, a member of another shape
+    /// or a stroke count that no round gives (below -1, past any real track) is an error.
     static engine::nrbf::Result<RecordData> FromNrbf(const engine::nrbf::Value& root);
 };

@@ -23,6 +23,9 @@ std::optional<std::string>& DataFileSlot() {
 
 bool LevelOutOfRange(int level) { return level < 0 || level >= ScoreManager::kCourses; }
 
+// Totals are summed wide and capped, so no stroke count a caller passes can wrap them.
+int CappedTotal(long long sum) { return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum); }
+
 Savable<RecordData> RecordsFile() { return Savable<RecordData>(std::filesystem::path(ScoreManager::DataFile())); }
 
 }  // namespace
@@ -80,11 +83,11 @@ int ScoreManager::GetLevelRecord(int level) const {
         throw engine::ArgumentOutOfRangeError(
             "level", level, "level should be >=0 and <" + std::to_string(CourseCount()) + "(number of levels)");
     const auto& course = (*records_)[static_cast<std::size_t>(level)];
-    int sum = 0;
+    long long sum = 0;
     if (course)  // a course list stored as null counts as never finished
         for (int strokes : *course)
             if (strokes != -1) sum += strokes;
-    return sum;
+    return CappedTotal(sum);
 }
 
 bool ScoreManager::GetLevelCompleted(int level) const {
@@ -125,10 +128,10 @@ void ScoreManager::SetProgress(int level, int track, int strokes) {
 
 int ScoreManager::GetLevelProgress(int level) const {
     if (LevelOutOfRange(level)) throw engine::ArgumentOutOfRangeError("level", level, "level should be >=0");
-    int sum = 0;
+    long long sum = 0;
     for (int strokes : *(*progress_)[static_cast<std::size_t>(level)])
         if (strokes > 0) sum += strokes;
-    return sum;
+    return CappedTotal(sum);
 }
 
 void ScoreManager::SubmitProgress(int level) {
@@ -183,7 +186,7 @@ std::string ScoreManager::ToString() const {
         out += "\tLevel " + std::to_string(i) + ": \n";
         AppendTracks(out, (*records_)[i].get());
         const bool reached = i < targetsReached_->size() && (*targetsReached_)[i];
-        int total = 0;
+        long long total = 0;
         if (const auto& course = (*records_)[i])
             for (int s : *course)
                 if (s != -1) total += s;

@@ -265,12 +265,23 @@ TEST(DotNetInterop, WeLoadWhatDotNetWritesAndWriteTheSameBytes) {
         PeerRun r = Peer("write", name, file);
         ASSERT_EQ(r.exitCode, 0) << r.err;
         const Record expected = build();
+        const auto peerBytes = engine::ReadFileBytes(file);
+        ASSERT_TRUE(peerBytes);
         engine::LogCapture log;
-        EXPECT_EQ(Describe(Load(expected, name + ".dat")), Describe(expected));
-        EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0].text;
+        // A save no round gives (gs_eighteen's ball is NaN and infinite) is refused like an
+        // undecodable one; its bytes still show that floats cross bit for bit.
+        const auto* game = std::get_if<GameStateData>(&expected);
+        if (game && game->Implausible()) {
+            EXPECT_EQ(Describe(Load(expected, name + ".dat")), Describe(Record(GameStateData())));
+            EXPECT_TRUE(log.Contains("not a finite number"));
+            EXPECT_TRUE(std::filesystem::exists(tmp.Path() / (name + ".dat.corrupt")));
+        } else {
+            EXPECT_EQ(Describe(Load(expected, name + ".dat")), Describe(expected));
+            EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0].text;
+        }
 
         auto ours = std::visit([](const auto& rec) { return engine::nrbf::Write(rec.ToNrbf()); }, expected);
         ASSERT_TRUE(ours.ok());
-        EXPECT_EQ(*ours, *engine::ReadFileBytes(file));
+        EXPECT_EQ(*ours, *peerBytes);
     }
 }

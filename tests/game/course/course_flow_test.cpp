@@ -177,6 +177,26 @@ TEST_F(CourseFlow, TheLastTracksGoalDeletesTheSavedGame) {
     EXPECT_FALSE(world.log().Contains("couldn't be loaded"));
 }
 
+// A save of track 30 with five finished tracks does not fit an 18-track course: the course
+// starts afresh, the old file is kept aside, and the fresh start is what the file holds, so
+// the next start does not bring the five tracks back.
+TEST_F(CourseFlow, ASaveThatDoesNotFitIsKeptAsideAndTheFreshStartIsWritten) {
+    GameStateData unfitting;
+    unfitting.currentTrackId = 30;
+    unfitting.trackHits = {3, 3, 3, 3, 3};
+    unfitting.state = State::Start;
+    ASSERT_TRUE(File().Save(unfitting));
+    Build();
+    world.Step();
+    EXPECT_EQ(gm->currentTrackId, 0);
+    EXPECT_TRUE(world.log().Contains("does not fit this course; moved aside to"));
+    EXPECT_TRUE(std::filesystem::exists(folder.File("park.dat.corrupt")));
+    ASSERT_TRUE(File().Exists());
+    EXPECT_EQ(File().Load().trackHits.Count(), 0);
+    EXPECT_EQ(File().Load().currentTrackId, 0);
+    EXPECT_EQ(ScoreManager::Instance().GetLevelProgress(0), 0);
+}
+
 TEST_F(CourseFlow, OutOfStrokesEndsTheTrackAtTheNextRest) {
     Build();
     ASSERT_TRUE(Settle());

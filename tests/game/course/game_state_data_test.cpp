@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 
 #include "engine/storage/nrbf_list.h"
 #include "engine/storage/nrbf_reader.h"
 #include "engine/storage/nrbf_writer.h"
 #include "game/persistence/record_data.h"
+#include "game/persistence/stroke_counts.h"
 #include "tests/engine/storage/nrbf_test_util.h"
 
 namespace nrbf = engine::nrbf;
@@ -194,4 +196,49 @@ TEST(GameStateData, ANullTrackHitsListReadsAsEmpty) {
     GameStateData d = Decode(*bytes);
     EXPECT_EQ(d.trackHits.Count(), 0);
     EXPECT_EQ(d.currentTrackId, 5);
+}
+
+// A save written elsewhere (by .NET, by hand, by a broken build) with values no round gives:
+// each one is refused like an undecodable stream, so the course starts fresh instead of
+// replaying a NaN ball for ever or wrapping a stroke count.
+TEST(GameStateData, RefusesValuesNoRoundGives) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        void (*spoil)(GameStateData&, float nan, float inf);
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"NaN ball position", [](GameStateData& d, float n, float) { d.SetBallPosition({0, n, 0}); }, "finite"},
+        {"infinite ball position", [](GameStateData& d, float, float i) { d.SetBallPosition({i, 0, 0}); }, "finite"},
+        {"NaN rotation", [](GameStateData& d, float n, float) { d.SetCameraRotation(glm::quat(n, 0, 0, 0)); }, "finite"},
+        {"zero rotation", [](GameStateData& d, float, float) { d.SetCameraRotation(glm::quat(0, 0, 0, 0)); }, "rotation"},
+        {"infinite strength", [](GameStateData& d, float, float i) { d.relativeStrength = i; }, "finite"},
+        {"strength past full", [](GameStateData& d, float, float) { d.relativeStrength = 7.5f; }, "relativeStrength"},
+        {"negative strokes", [](GameStateData& d, float, float) { d.currentTrackHits = -983; }, "currentTrackHits"},
+        {"int-max strokes", [](GameStateData& d, float, float) { d.currentTrackHits = 2147483647; }, "currentTrackHits"},
+        {"int-max finished track", [](GameStateData& d, float, float) { d.trackHits.Add(2147483647); }, "trackHits"},
+        {"negative finished track", [](GameStateData& d, float, float) { d.trackHits.Add(-1); }, "trackHits"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameStateData d = OnTrack2Strokes();
+        c.spoil(d, nan, inf);
+        auto bytes = nrbf::Write(d.ToNrbf());
+        ASSERT_TRUE(bytes.ok());
+        auto doc = nrbf::Read(*bytes);
+        ASSERT_TRUE(doc.ok());
+        auto r = GameStateData::FromNrbf(doc->root);
+        ASSERT_FALSE(r.ok());
+        EXPECT_NE(r.error().reason.find(c.reason), std::string::npos) << r.error().ToString();
+    }
+    // The limits themselves are rounds a player can have.
+    GameStateData edge = OnTrack2Strokes();
+    edge.relativeStrength = 1.0f;
+    edge.currentTrackHits = 0;
+    edge.trackHits.Add(kMostStrokesPerTrack);
+    auto bytes = nrbf::Write(edge.ToNrbf());
+    ASSERT_TRUE(bytes.ok());
+    EXPECT_EQ(Decode(*bytes).trackHits.Count(), 4);
 }

@@ -160,3 +160,23 @@ TEST(RecordData, RejectsStreamsThatHoldSomethingElse) {
         EXPECT_NE(r.error().reason.find(c.reason), std::string::npos) << r.error().ToString();
     }
 }
+
+// A record of -983 would show, mark the target reached and never be beaten; one of
+// 2147483647 would wrap every total. Both are refused like an undecodable file.
+TEST(RecordData, RefusesStrokeCountsNoRoundGives) {
+    for (std::int32_t bad : {-983, -2, 1000, 2147483647}) {
+        SCOPED_TRACE(bad);
+        RecordData data;
+        data.records = std::make_shared<RecordData::CourseList>();
+        auto course = Empty18();
+        course->Set(3, bad);
+        data.records->Add(course);
+        auto r = Decode(Encode(data));
+        ASSERT_FALSE(r.ok());
+        EXPECT_NE(r.error().reason.find("strokes for a track"), std::string::npos) << r.error().ToString();
+    }
+    RecordData fine;
+    fine.records = std::make_shared<RecordData::CourseList>();
+    fine.records->Add(Course({-1, 0, 999}));
+    EXPECT_TRUE(Decode(Encode(fine)).ok());
+}

@@ -8,6 +8,7 @@
 #include "engine/core/errors.h"
 #include "engine/services/local_game_services.h"
 #include "game/achievements/gpgs_ids.h"
+#include "game/course/savable.h"
 #include "game/persistence/score_manager.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_world.h"
@@ -209,3 +210,28 @@ TEST_F(ScoreManagerTest, ToStringListsRecordsThenProgress) {
 }
 
 }  // namespace
+
+// Progress set by the game is summed without wrapping, whatever counts it was handed.
+TEST_F(ScoreManagerTest, TotalsNeverWrap) {
+    Play(0, {2147483647, 2147483647, 5});
+    EXPECT_EQ(ScoreManager::Instance().GetLevelProgress(0), 2147483647);
+}
+
+// A records file claiming -983 strokes on a track is not shown, not beaten, not trusted:
+// it goes aside like an undecodable one and the records start empty.
+TEST_F(ScoreManagerTest, ARecordNoRoundGivesIsKeptAsideAndRecordsStartEmpty) {
+    RecordData stored;
+    stored.records = std::make_shared<RecordData::CourseList>();
+    auto course = std::make_shared<RecordData::CourseStrokes>();
+    for (int t = 0; t < 18; ++t) course->Add(t == 0 ? -983 : 1);
+    stored.records->Add(course);
+    stored.targetsReached = std::make_shared<engine::List<bool>>(engine::List<bool>{true, false});
+    ASSERT_TRUE(Savable<RecordData>(std::string("records.dat")).Save(stored));
+
+    ScoreManager& s = ScoreManager::Instance();
+    EXPECT_EQ(s.GetLevelRecord(0), 0);
+    EXPECT_FALSE(s.GetLevelCompleted(0));
+    EXPECT_FALSE(s.GetLevelTargetReached(0));
+    EXPECT_TRUE(std::filesystem::exists(folder_.File("records.dat.corrupt")));
+    EXPECT_TRUE(world_.log().Contains("-983 strokes"));
+}
