@@ -17,6 +17,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/quality_settings.h"
+#include "engine/render/render_system.h"
 #include "engine/storage/preferences.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -155,6 +156,7 @@ void GameManager::OnDestroy() {
     Goal::OnGoal.Remove(onGoal);
     Goal::OnGoalLeft.Remove(onGoalLeft);
     SettingsManager::OnQualityChanged.Remove(onQualityChanged);
+    if (auto* renderer = engine::RenderSystem::Current()) renderer->SetShadowFocus({});
     if (_instance.Get() == this) {
         engine::StateReport::Remove(stateReportId);
         stateReportId = 0;
@@ -395,6 +397,9 @@ void GameManager::LoadGame() {
 // [SECTION] pause, overview and scoreboard requests
 
 void GameManager::Update() {
+    // The sun's shadow map covers the track in play, so its texels land where the player looks.
+    if (auto* renderer = engine::RenderSystem::Current())
+        if (Track* track = CurrentTrack()) renderer->SetShadowFocus(track->PlayBounds());
     using engine::Input;
     using engine::Key;
     if (Input::GetKeyDown(Key::Escape)) Pause(true);

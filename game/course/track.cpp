@@ -2,6 +2,7 @@
 
 #include "engine/core/object.h"
 #include "engine/physics/collider.h"
+#include "engine/render/frustum.h"
 #include "game/course/game_manager.h"
 
 void Track::Awake() {
@@ -19,6 +20,14 @@ void Track::EnableCollisions() {
 void Track::DisableCollisions() {
     for (auto& c : colliders)
         if (c) c->SetEnabled(false);
+}
+
+engine::Bounds Track::PlayBounds() const {
+    for (auto* box : gameObject().GetComponents<engine::BoxCollider>())
+        if (box->isTrigger())
+            return engine::TransformBounds({box->center() - box->size() * 0.5f, box->center() + box->size() * 0.5f},
+                                           transform().LocalToWorld());
+    return {};
 }
 
 void Track::OnTriggerExit(engine::Collider& other) {

@@ -7,6 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/render/mesh.h"
 
 namespace engine {
 class Object;
@@ -30,6 +31,9 @@ public:
     void DisableCollisions();
     /// Colliders gathered at creation (those on active objects of the track's subtree).
     const std::vector<engine::Ref<engine::Collider>>& Colliders() const { return colliders; }
+
+    /// The world box of the track's play space (its leaving volume); empty without one.
+    engine::Bounds PlayBounds() const;
 
     void Awake() override;
     void OnTriggerExit(engine::Collider& other) override;
