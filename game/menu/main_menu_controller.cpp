@@ -25,6 +25,7 @@
 #include "game/course/game_state_data.h"
 #include "game/course/savable.h"
 #include "game/persistence/score_manager.h"
+#include "game/ui/notice.h"
 
 namespace {
 Savable<GameStateData> SavedGameOf(int level) {
@@ -120,6 +121,10 @@ void MainMenuController::Start() {
         bar->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Horizontal, 0);
     UpdateContinueButton();
     UpdateGooglePlayIcons();
+    if (courseFailed_) {
+        courseFailed_ = false;
+        TellCourseCannotLoad();
+    }
 }
 
 void MainMenuController::Update() {
@@ -162,10 +167,25 @@ void MainMenuController::PlaySelectedScene() {
         engine::Log::Error("MainMenu: no course scene for course " + std::to_string(selectedLevelIndex));
         return;
     }
+    if (!CourseCanStart()) return;
     StartRoutine(FadeToScene(sceneIndices[static_cast<std::size_t>(selectedLevelIndex)]));
 }
 
+// Checked before the fade (and before a new game deletes the saved one): an empty course
+// scene would leave the player nowhere.
+bool MainMenuController::CourseCanStart() {
+    if (!courseLoads || courseLoads(selectedLevelIndex)) return true;
+    engine::Log::Error("MainMenu: course " + std::to_string(selectedLevelIndex) + " cannot be loaded");
+    TellCourseCannotLoad();
+    return false;
+}
+
+void MainMenuController::TellCourseCannotLoad() {
+    if (Notice* n = notice.Get()) n->Show(kCourseCannotLoad);
+}
+
 void MainMenuController::NewGame() {
+    if (!CourseCanStart()) return;
     if (ValidLevel(selectedLevelIndex)) SavedGameOf(selectedLevelIndex).Delete();
     PlaySelectedScene();
 }

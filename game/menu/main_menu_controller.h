@@ -11,7 +11,11 @@
 // Creation (Awake) registers with the carousel, resolves the build indices, runs the par
 // check and the automatic sign-in; Start resets the time scale, the fade and the bar.
 // Destruction stores "signedIn" and writes the preference store. Main thread only.
+//
+// A course whose file cannot be loaded is never started: the menu stays and its notice says
+// "The course cannot be loaded" (also when a course scene came back with nothing to play).
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +32,7 @@ class Image;
 class Label;
 class RectTransform;
 }  // namespace engine
+class Notice;
 
 class MainMenuController : public engine::Component {
 public:
@@ -48,6 +53,10 @@ public:
     engine::Ref<engine::CanvasGroup> fadingOverlay;
     engine::Ref<engine::RectTransform> loadingBar;           // its object also carries an Image
     engine::Ref<engine::Image> loadingBackground;            // tinted with a random hue
+    engine::Ref<Notice> notice;                              // tells why a course does not start
+    /// Whether course `level`'s file can be loaded now; empty: always. A course that cannot
+    /// be loaded is not started: the menu stays and says so.
+    std::function<bool(int level)> courseLoads;
 
     // [SECTION] bound to the menu's buttons
     /// Starts the selected course as it was left (its saved game, if any, resumes).
@@ -73,12 +82,21 @@ public:
     float LoadingBarWidth() const { return loadingBarWidth; }
 
     static constexpr const char* kSignedInKey = "signedIn";
+    static constexpr const char* kCourseCannotLoad = "The course cannot be loaded";
+
+    /// Called by a course scene that found nothing to play: the next menu to start says
+    /// that the course cannot be loaded.
+    static void ReportUnloadableCourse() { courseFailed_ = true; }
 
 private:
     void UpdateContinueButton();
     engine::Routine FadeToScene(int sceneIndex);
     void CheckPars();
 
+    bool CourseCanStart();
+    void TellCourseCannotLoad();
+
+    static inline bool courseFailed_ = false;
     std::vector<int> sceneIndices;
     int selectedLevelIndex = 0;
     ScrollSnapRect::OnPageSelectionChangedHandler onLevelSelected;

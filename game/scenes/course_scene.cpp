@@ -28,6 +28,7 @@
 #include "game/replay/shot_recorder.h"
 #include "game/scenes/course_interface.h"
 #include "game/scenes/save_notice_view.h"
+#include "game/menu/main_menu_controller.h"
 #include "game/scenes/course_world.h"
 #include "game/scenes/hold_control.h"
 #include "game/ui/hand_layout.h"
@@ -49,9 +50,22 @@ HoldControl* RotateControl(const char* name, Object* parent, const char* glyph, 
     return button->gameObject().AddComponent<HoldControl>();
 }
 
+// A course scene whose file gave no track: back to the menu, which says why, rather than
+// an empty platform with no way on.
+class LeaveEmptyCourse : public engine::Component {
+public:
+    void Start() override { engine::SceneManager::LoadScene("TicketMainMenu"); }
+};
+
 engine::BuildSteps BuildCourse(int level) {
     const auto content = engine::ContentFolder::Path();
     game::CourseWorld world = game::BuildCourseWorld(content / "courses" / kCourseFiles[level]);
+    if (world.tracks.empty()) {
+        engine::Log::Error(std::string("Course: ") + kCourseFiles[level] + " has no track to play; back to the menu");
+        MainMenuController::ReportUnloadableCourse();
+        Object::Create("LeaveEmptyCourse")->AddComponent<LeaveEmptyCourse>();
+        co_return;
+    }
     co_yield 0.6f;
 
     Object::Create("EventSystem")->AddComponent<engine::EventSystem>();

@@ -43,6 +43,7 @@
 #include "game/menu/ticket.h"
 #include "game/persistence/score_manager.h"
 #include "game/scenes/save_notice_view.h"
+#include "game/ui/notice.h"
 #include "game/scenery/clouds_control.h"
 #include "game/scenery/rotating.h"
 #include "game/scenery/seasonal_prop.h"
@@ -59,6 +60,10 @@ using engine::Vec3;
 namespace ui = engine::ui;
 namespace tk = game::trackkit;
 
+namespace {
+constexpr const char* kCourseFiles[] = {"park.json", "rooftops.json"};
+}  // namespace
+
 std::vector<MainMenuController::CourseData> DefaultMenuCourses() {
     // A course's par is the sum of its tracks' pars (3 a track when its file cannot be read).
     auto parOf = [](const char* file) {
@@ -69,7 +74,7 @@ std::vector<MainMenuController::CourseData> DefaultMenuCourses() {
         for (const tk::TrackDef& t : parsed.course->tracks) par += t.par;
         return par;
     };
-    return {{kParkScenePath, parOf("park.json")}, {kRooftopsScenePath, parOf("rooftops.json")}};
+    return {{kParkScenePath, parOf(kCourseFiles[0])}, {kRooftopsScenePath, parOf(kCourseFiles[1])}};
 }
 
 namespace {
@@ -761,7 +766,7 @@ engine::BuildSteps Build(engine::Scene& /*scene*/, MainMenuSceneOptions options)
     info->onClick.AddListener([dataSettings] { dataSettings->FadeInDialog(); });
 
     // The records are saved in the menu too: the player hears of a failing disk here as well.
-    ::scenes::BuildSaveNotice();
+    Notice* notice = ::scenes::BuildSaveNotice();
 
     // The loading screen: a full-screen fade with a bar growing with the load.
     Object* fadeCanvas = ui::CreateCanvas("LoadingCanvas", kReference, 20);
@@ -794,6 +799,10 @@ engine::BuildSteps Build(engine::Scene& /*scene*/, MainMenuSceneOptions options)
     controller->fadingOverlay = overlayGroup;
     controller->loadingBar = bar->rectTransform();
     controller->loadingBackground = loadingBackground;
+    controller->notice = notice;
+    controller->courseLoads = [courses = options.contentDir / "courses"](int level) {
+        return level >= 0 && level < 2 && tk::LoadCourseFile(courses / kCourseFiles[level]).ok();
+    };
 
     auto* selector = canvas->AddComponent<BackgroundSelector>();
     selector->backgrounds = {backgrounds[0], backgrounds[1]};

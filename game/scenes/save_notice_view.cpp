@@ -5,11 +5,12 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_builder.h"
+#include "game/ui/notice.h"
 #include "game/ui/save_notice.h"
 
 namespace scenes {
 
-SaveNotice* BuildSaveNotice() {
+Notice* BuildSaveNotice() {
     namespace ui = engine::ui;
     // Over the interface and its dialogs (sorting 10), under the loading screen (20).
     engine::Object* canvas = ui::CreateCanvas("SaveNoticeCanvas", {1920, 1080}, 15);
@@ -24,8 +25,9 @@ SaveNotice* BuildSaveNotice() {
     auto* animator = pill->gameObject().AddComponent<engine::Animator>();
     animator->SetInOut(engine::AnimClip::SlideIn({0, -60}), engine::AnimClip::SlideOut({0, -60}));
     animator->Snap("out");
-    auto* notice = pill->gameObject().AddComponent<SaveNotice>();
+    auto* notice = pill->gameObject().AddComponent<Notice>();
     notice->text = text;
+    pill->gameObject().AddComponent<SaveNotice>();
     return notice;
 }
 

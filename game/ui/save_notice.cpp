@@ -1,10 +1,8 @@
 #include "game/ui/save_notice.h"
 
 #include "engine/core/object.h"
-#include "engine/core/time.h"
 #include "engine/storage/save_health.h"
-#include "engine/ui/animator.h"
-#include "engine/ui/label.h"
+#include "game/ui/notice.h"
 
 std::string SaveNotice::MessageFor(engine::WriteError kind) {
     switch (kind) {
@@ -15,15 +13,6 @@ std::string SaveNotice::MessageFor(engine::WriteError kind) {
 }
 
 void SaveNotice::Update() {
-    if (const auto kind = engine::SaveHealth::TakeNotice()) {
-        if (engine::Label* label = text.Get()) label->SetText(MessageFor(*kind));
-        if (remaining_ <= 0)
-            if (auto* animator = gameObject().GetComponent<engine::Animator>()) animator->SetTrigger("in");
-        remaining_ = showSeconds;
-        return;
-    }
-    if (remaining_ <= 0) return;
-    remaining_ -= engine::Time::unscaledDeltaTime;
-    if (remaining_ <= 0)
-        if (auto* animator = gameObject().GetComponent<engine::Animator>()) animator->SetTrigger("out");
+    if (const auto kind = engine::SaveHealth::TakeNotice())
+        if (auto* notice = gameObject().GetComponent<Notice>()) notice->Show(MessageFor(*kind));
 }

@@ -15,6 +15,7 @@
 #include "game/course/game_state_data.h"
 #include "game/course/savable.h"
 #include "game/scenes/save_notice_view.h"
+#include "game/ui/notice.h"
 #include "game/ui/save_notice.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_world.h"
@@ -44,7 +45,7 @@ TEST(SaveNotice, AFailedSaveIsToldOnceAndAgainAfterASuccess) {
     engine::testing::TestWorld world;
     auto& ui = world.engine().AddSystem<engine::UISystem>();
     ui.SetScreenSize({1280, 720});
-    SaveNotice* notice = nullptr;
+    Notice* notice = nullptr;
     world.Build([&] { notice = scenes::BuildSaveNotice(); });
     world.Step();
     const engine::Object& pill = notice->gameObject();
