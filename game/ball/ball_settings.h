@@ -40,5 +40,9 @@ inline engine::PhysicsMaterial FairwayMaterial() { return {0.6f, 0.0f, 0.0f}; }
 /// Borders (tag "Border"): slippery and lively, so a ball glances off and keeps going
 /// (0.64 of the closing speed comes back with the ball's restitution).
 inline engine::PhysicsMaterial BorderMaterial() { return {0.3f, 0.0f, 0.8f}; }
+/// Bumpers: rubber that throws the ball back with all of its closing speed (with the ball's
+/// restitution), so they read as lively beside the borders; the ball's spin still takes a
+/// little of it.
+inline engine::PhysicsMaterial BumperMaterial() { return {0.3f, 0.0f, 1.25f}; }
 /// Props and obstacles (stone, wood): a duller knock than a border.
 inline engine::PhysicsMaterial ObstacleMaterial() { return {0.5f, 0.0f, 0.5f}; }

@@ -155,9 +155,9 @@ Bitmap CoursePicture(const game::trackkit::CourseDef& course, int trackIndex, in
         trackIndex = std::clamp(trackIndex, 0, static_cast<int>(course.tracks.size()) - 1);
         const TrackBlueprint bp = BuildTrackBlueprint(course, trackIndex);
         std::vector<MeshData> meshes{bp.platform, bp.floor, bp.cup, bp.borders, bp.decoration};
-        if (bp.obstacle) {
+        for (const MovingObstacle& o : bp.obstacles) {
             MeshData moved;
-            moved.Append(bp.obstacle->mesh, engine::math::Compose(bp.obstacle->pivot, bp.obstacle->rotation, Vec3(1)));
+            moved.Append(o.mesh, engine::math::Compose(o.pivot, o.rotation, Vec3(1)));
             meshes.push_back(std::move(moved));
         }
         const float yaw = engine::math::EulerAngles(bp.start.rotation).y + 25.0f;

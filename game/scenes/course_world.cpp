@@ -30,6 +30,7 @@
 #include "game/course/goal.h"
 #include "game/course/track.h"
 #include "game/scenery/rotating.h"
+#include "game/scenery/sliding.h"
 #include "game/scenes/track_kit/course_parser.h"
 #include "game/scenes/track_kit/track_blueprint.h"
 
@@ -109,6 +110,7 @@ const engine::PhysicsMaterial kFairway = FairwayMaterial();
 const engine::PhysicsMaterial kGround{0.9f, 0.0f, 0.0f};  // rough ground: a ball stops there quickly
 const engine::PhysicsMaterial kBorder = BorderMaterial();
 const engine::PhysicsMaterial kProp = ObstacleMaterial();
+const engine::PhysicsMaterial kBumper = BumperMaterial();
 
 void SetSky(kit::Theme theme) {
     using engine::RenderSettings;
@@ -222,13 +224,16 @@ Track* BuildTrack(const kit::CourseDef& course, int index, int playArea) {
     goal->gameObject().SetTag("Goal");
     goal->gameObject().AddComponent<Goal>();
 
-    if (bp.obstacle) {
+    for (const kit::ColliderShape& shape : bp.bumperColliders)
+        Shape(decoration, "Bumper", shape, kBumper)->gameObject().SetTag("Border");
+
+    for (const kit::MovingObstacle& o : bp.obstacles) {
         Object* pivot = Object::Create("Obstacle", root);
-        pivot->transform().SetPositionAndRotation(bp.obstacle->pivot, bp.obstacle->rotation);
-        pivot->AddComponent<engine::MeshRenderer>(ToMesh(bp.obstacle->mesh), vertexColoured);
+        pivot->transform().SetPositionAndRotation(o.PositionAt(0), o.rotation);
+        pivot->AddComponent<engine::MeshRenderer>(ToMesh(o.mesh), vertexColoured);
         auto* compound = pivot->AddComponent<engine::CompoundCollider>();
         std::vector<engine::CompoundCollider::Part> parts;
-        for (const auto& s : bp.obstacle->colliders) {
+        for (const auto& s : o.colliders) {
             engine::CompoundCollider::Part part;
             part.center = s.center;
             part.rotation = s.rotation;
@@ -246,10 +251,19 @@ Track* BuildTrack(const kit::CourseDef& course, int index, int playArea) {
         compound->SetMaterial(kBorder);
         auto* body = pivot->AddComponent<engine::Rigidbody>();
         body->SetIsKinematic(true);
-        auto* turn = pivot->AddComponent<Rotating>();
-        turn->direction = {0, 1, 0};
-        turn->speed = bp.obstacle->speed;
-        turn->physicsRotation = true;
+        if (o.slides) {
+            auto* slide = pivot->AddComponent<Sliding>();
+            slide->origin = o.pivot;
+            slide->axis = o.slideAxis;
+            slide->travel = o.slideTravel;
+            slide->speed = o.speed;
+            slide->phase = o.phase;
+        } else {
+            auto* turn = pivot->AddComponent<Rotating>();
+            turn->direction = {0, 1, 0};
+            turn->speed = o.speed;
+            turn->physicsRotation = true;
+        }
     }
 
     // A flag over the hole, readable from the far end of the track (no collider: the ball

@@ -314,12 +314,13 @@ Diorama BuildDiorama(const tk::CourseDef& course, int trackIndex, Vec3 at, Objec
         Solid(name, ToMesh(*mesh), plain, {0, 0, 0}, track);
         d.bounds.Add(*mesh);
     }
-    if (bp.obstacle) {
-        Object* obstacle = Solid("Obstacle", ToMesh(bp.obstacle->mesh), plain, bp.obstacle->pivot, track);
-        obstacle->transform().SetLocalRotation(bp.obstacle->rotation);
+    for (const tk::MovingObstacle& o : bp.obstacles) {
+        Object* obstacle = Solid("Obstacle", ToMesh(o.mesh), plain, o.pivot, track);
+        obstacle->transform().SetLocalRotation(o.rotation);
+        if (o.slides) continue;  // a still block reads fine behind the menu
         auto* turning = obstacle->AddComponent<Rotating>();
-        turning->direction = bp.obstacle->axis;
-        turning->speed = bp.obstacle->speed;
+        turning->direction = o.axis;
+        turning->speed = o.speed;
     }
     // A ball resting at the start, waiting for the first shot.
     auto glossy = engine::Material::Make(kWhite);

@@ -84,9 +84,9 @@ void Sky(Image& img, const Color& top, const Color& horizon, int x0, int y0, int
 // Everything a preview shows of a track, in world space.
 std::vector<MeshData> SceneMeshes(const TrackBlueprint& bp, float ballRadius) {
     std::vector<MeshData> meshes{bp.platform, bp.floor, bp.cup, bp.borders, bp.decoration};
-    if (bp.obstacle) {
+    for (const MovingObstacle& o : bp.obstacles) {
         MeshData moved;
-        moved.Append(bp.obstacle->mesh, math::Compose(bp.obstacle->pivot, bp.obstacle->rotation, Vec3(1)));
+        moved.Append(o.mesh, math::Compose(o.pivot, o.rotation, Vec3(1)));
         meshes.push_back(std::move(moved));
     }
     MeshData ball;

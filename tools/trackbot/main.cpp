@@ -1,12 +1,20 @@
 // minigolf-trackbot --course N [--track T]
+// minigolf-trackbot --course N --player ROUNDS [--track T] [--seed S] [--par-tolerance D]
 //
 // Plays tracks headless through the real game: the real course scene, the real course
 // controller and saved game, shots through Ball::Hit. Before each shot it leaves the game
 // (which has saved the resting ball), plans the shot in a physics world of its own, and
 // comes back to the saved game to take it (after a dry run of that visit, so the plan sees
-// the turning obstacles where the shot will meet them). Prints "track T par P strokes S"
+// the moving obstacles where the shot will meet them). Prints "track T par P strokes S"
 // per track and a summary; exits 0 only when every track was holed within the stroke
 // limit, and fails a shot that has not come to rest within 20 seconds.
+//
+// With --player it plays like a player instead (see player_rounds.h): ROUNDS rounds of each
+// track with errors in aim and strength, and one round without, and prints
+// "track T par P median M spread S perfect B" per track (S: the interquartile range of the
+// strokes, B: the strokes of the round without errors) and a summary. It exits 0 only when
+// every track's rounded median lies within D (default 0) of its par and the round without
+// errors beats par on at most a third of the tracks: the pars are what a player scores.
 
 #include <CLI/CLI.hpp>
 
@@ -35,8 +43,8 @@
 #include "game/persistence/score_manager.h"
 #include "game/persistence/settings_manager.h"
 #include "game/scenes/build_list.h"
-#include "game/scenery/rotating.h"
 #include "game/scenes/track_kit/course_parser.h"
+#include "tools/trackbot/player_rounds.h"
 #include "tools/trackbot/shot_planner.h"
 
 namespace {
@@ -86,18 +94,34 @@ bool TrackOver(Game& g) {
     return s == UIState::ParMessage || s == UIState::IntermediateScreen || s == UIState::Endscreen_Scoreboard;
 }
 
-// Where the turning obstacles stand, in the order the course builds them.
-std::vector<engine::Quat> ObstaclePoses() {
-    std::vector<engine::Quat> poses;
-    for (const Rotating* r : engine::Object::FindObjectsOfType<Rotating>())
-        if (r->physicsRotation) poses.push_back(r->transform().rotation());
-    return poses;
-}
-
 void ResetSingletons() {
     ScoreManager::ResetForTests();
     SettingsManager::ResetForTests();
     AudioManager::ResetForTests();
+}
+
+int PlayLikeAPlayer(int course, const game::trackkit::CourseDef& def, const trackbot::ShotPlanner& planner,
+                    const std::filesystem::path& courseFile, int first, int last, const trackbot::PlayerSettings& player,
+                    int parTolerance) {
+    trackbot::PlanningWorld world(courseFile);
+    int offPar = 0, underPar = 0, parSum = 0;
+    double medianSum = 0;
+    const std::vector<trackbot::TrackFigures> figures =
+        trackbot::PlayRounds(def, planner, world, first, last, player, [&](const trackbot::TrackFigures& f) {
+        const long rounded = std::lround(f.median);
+        std::printf("track %d par %d median %g spread %g perfect %d%s\n", f.track + 1, f.par, f.median, f.spread,
+                    f.perfect, std::labs(rounded - f.par) > parTolerance ? "  OFF PAR" : "");
+        std::fflush(stdout);
+        if (std::labs(rounded - f.par) > parTolerance) ++offPar;
+        if (f.perfect < f.par) ++underPar;
+        parSum += f.par;
+        medianSum += static_cast<double>(rounded);
+    });
+    const int played = static_cast<int>(figures.size());
+    std::printf("course %d: %d rounds per track, rounded medians sum to %g against par %d; %d of %d tracks off par; "
+                "without errors under par on %d of %d\n",
+                course, player.rounds, medianSum, parSum, offPar, played, underPar, played);
+    return offPar == 0 && 3 * underPar <= played ? 0 : 1;
 }
 
 }  // namespace
@@ -110,6 +134,18 @@ int main(int argc, char** argv) {
     cli.add_option("--course", course, "Course to play (0 park, 1 rooftops)")->required()->check(CLI::Range(0, 1));
     cli.add_option("--track", onlyTrack, "Play only this track (counting from 1)")->check(CLI::PositiveNumber);
     cli.add_option("--data-dir", dataDir, "Data folder to play in (default: a fresh temporary one)");
+    trackbot::PlayerSettings player;
+    player.rounds = 0;
+    int parTolerance = 0;
+    cli.add_option("--player", player.rounds, "Play this many rounds per track like a player, with errors")
+        ->check(CLI::Range(1, 10000));
+    cli.add_option("--seed", player.seed, "Seed of the player's errors");
+    cli.add_option("--aim-sigma", player.aimSigmaDegrees, "Player's aim error, degrees (standard deviation)")
+        ->check(CLI::Range(0.0f, 45.0f));
+    cli.add_option("--strength-sigma", player.strengthSigma, "Player's strength error, fraction (standard deviation)")
+        ->check(CLI::Range(0.0f, 1.0f));
+    cli.add_option("--par-tolerance", parTolerance, "With --player: how far a rounded median may lie from par")
+        ->check(CLI::Range(0, 9));
     CLI11_PARSE(cli, argc, argv);
 
     engine::Log::SetEchoToStderr(false);
@@ -134,11 +170,15 @@ int main(int argc, char** argv) {
     const std::string saveName(GameManager::saveLocation[static_cast<std::size_t>(course)]);
 
     int first = 0, last = trackCount - 1;
+    if (onlyTrack > trackCount) {
+        std::fprintf(stderr, "course %d has %d tracks\n", course, trackCount);
+        return 2;
+    }
+    if (player.rounds > 0) {
+        if (onlyTrack > 0) first = last = onlyTrack - 1;
+        return PlayLikeAPlayer(course, *parsed.course, planner, courseFile, first, last, player, parTolerance);
+    }
     if (onlyTrack > 0) {
-        if (onlyTrack > trackCount) {
-            std::fprintf(stderr, "course %d has %d tracks\n", course, trackCount);
-            return 2;
-        }
         first = last = onlyTrack - 1;
         // A saved game pointing at the track, with the tracks before it played at par.
         GameStateData start;
@@ -173,16 +213,16 @@ int main(int argc, char** argv) {
                 strokes = g.gm().CurrentTrackHits();
                 maxStrokes = g.gm().maxStrokes;
             }
-            // A dry run of the visit that takes the shot finds where the turning obstacles
+            // A dry run of the visit that takes the shot finds where the moving obstacles
             // will stand when it is taken: every visit from the saved game runs the same.
-            std::vector<engine::Quat> obstacles;
+            trackbot::ObstaclePoses obstacles;
             {
                 ResetSingletons();
                 Game g(course);
                 g.RunUntil([] { return false; }, 0.1f);
                 if (g.RunUntil([&] { return Resting(g); }, 5)) {
                     ball = Ball::Instance()->transform().position();
-                    obstacles = ObstaclePoses();
+                    obstacles = trackbot::ObstaclePoses::Now();
                 }
             }
             const trackbot::Shot shot = planner.Plan(track, ball, obstacles);

@@ -17,6 +17,7 @@
 #include "game/course/goal.h"
 #include "game/course/track.h"
 #include "game/scenery/rotating.h"
+#include "game/scenery/sliding.h"
 #include "game/scenes/course_world.h"
 
 namespace kit = game::trackkit;
@@ -99,51 +100,110 @@ float ShotPlanner::Remaining(int track, const Vec3& p) const {
     return best;
 }
 
-Shot ShotPlanner::Plan(int track, const Vec3& ballPosition, const std::vector<engine::Quat>& obstacles) const {
-    engine::Log::SetEchoToStderr(false);
+namespace {
+
+std::vector<Rotating*> TurningObstacles() {
+    std::vector<Rotating*> out;
+    for (Rotating* r : engine::Object::FindObjectsOfType<Rotating>())
+        if (r->physicsRotation) out.push_back(r);
+    return out;
+}
+
+}  // namespace
+
+ObstaclePoses ObstaclePoses::Now() {
+    ObstaclePoses poses;
+    for (const Rotating* r : TurningObstacles()) poses.turning.push_back(r->transform().rotation());
+    for (const Sliding* s : engine::Object::FindObjectsOfType<Sliding>()) poses.sliding.push_back(s->Elapsed());
+    return poses;
+}
+
+struct PlanningWorld::Impl {
     engine::Engine engine;
+    game::CourseWorld world;
+    Ball* ball = nullptr;
+    engine::Rigidbody* body = nullptr;
+    int track = -1;
+    bool holed = false;
+    engine::Handler<> onGoal{[this] { holed = true; }};
+};
+
+PlanningWorld::PlanningWorld(const std::filesystem::path& courseFile) : impl_(std::make_unique<Impl>()) {
+    engine::Log::SetEchoToStderr(false);
+    engine::Engine& engine = impl_->engine;
     engine.AddSystem<engine::PhysicsWorld>();
     engine.CreateEmptyScene("Planning");
-    game::CourseWorld world;
     engine.BeginAwakeBatch();
-    world = game::BuildCourseWorld(courseFile_);
+    impl_->world = game::BuildCourseWorld(courseFile);
     engine.EndAwakeBatch();
-    if (track < static_cast<int>(world.tracks.size())) world.tracks[static_cast<std::size_t>(track)]->EnableCollisions();
-    Ball* ball = world.ball.Get();
-    auto* body = ball->gameObject().GetComponent<engine::Rigidbody>();
+    impl_->ball = impl_->world.ball.Get();
+    impl_->body = impl_->ball->gameObject().GetComponent<engine::Rigidbody>();
     engine.Frame(0.02f);
+    Goal::OnGoal.Add(impl_->onGoal);
+}
 
-    std::vector<Rotating*> turning;
-    for (Rotating* r : engine::Object::FindObjectsOfType<Rotating>())
-        if (r->physicsRotation) turning.push_back(r);
-    const bool obstaclesKnown = obstacles.size() == turning.size();
+PlanningWorld::~PlanningWorld() { Goal::OnGoal.Remove(impl_->onGoal); }
 
-    bool holed = false;
-    engine::Handler<> onGoal([&] { holed = true; });
-    Goal::OnGoal.Add(onGoal);
+void PlanningWorld::UseTrack(int track) {
+    if (track == impl_->track) return;
+    auto& tracks = impl_->world.tracks;
+    if (impl_->track >= 0 && impl_->track < static_cast<int>(tracks.size()))
+        tracks[static_cast<std::size_t>(impl_->track)]->DisableCollisions();
+    if (track >= 0 && track < static_cast<int>(tracks.size())) tracks[static_cast<std::size_t>(track)]->EnableCollisions();
+    impl_->track = track;
+}
 
-    auto trial = [&](const Vec3& dir, float strength) {
-        holed = false;
-        body->Sleep();
-        ball->transform().SetPosition(ballPosition);
-        // The obstacles are put in place by a teleport in the step of the push; their own
-        // turn in that step would start from where they stood before, so they sit it out.
-        for (std::size_t i = 0; obstaclesKnown && i < turning.size(); ++i) {
-            turning[i]->transform().SetRotation(obstacles[i]);
+Outcome PlanningWorld::Shoot(const Vec3& from, const Vec3& dir, float strength, const ObstaclePoses& obstacles) {
+    Impl& w = *impl_;
+    w.holed = false;
+    w.body->Sleep();
+    w.ball->transform().SetPosition(from);
+    // The obstacles are put in place by a teleport in the step of the push; their own move
+    // in that step would start from where they stood before, so they sit it out.
+    const std::vector<Rotating*> turning = TurningObstacles();
+    const std::vector<Sliding*> sliding = engine::Object::FindObjectsOfType<Sliding>();
+    if (obstacles.turning.size() == turning.size())
+        for (std::size_t i = 0; i < turning.size(); ++i) {
+            turning[i]->transform().SetRotation(obstacles.turning[i]);
             turning[i]->SetEnabled(false);
         }
-        body->AddForce(dir * strength * ball->MaxStrength(), engine::ForceMode::Force);
-        Trial out;
-        engine.Frame(0.01f);  // one step: the push
-        for (Rotating* r : turning) r->SetEnabled(true);
-        for (int frame = 0; frame < 150 && !holed; ++frame) {  // up to 15 s
-            engine.Frame(0.1f);
-            if (body->IsSleeping()) break;
-            if (ball->transform().position().y < ballPosition.y - 2.0f) break;
+    if (obstacles.sliding.size() == sliding.size())
+        for (std::size_t i = 0; i < sliding.size(); ++i) {
+            sliding[i]->SetElapsed(obstacles.sliding[i]);
+            sliding[i]->SetEnabled(false);
         }
-        out.holed = holed;
-        out.rest = ball->transform().position();
-        return out;
+    w.body->AddForce(dir * strength * w.ball->MaxStrength(), engine::ForceMode::Force);
+    w.engine.Frame(0.01f);  // one step: the push
+    for (Rotating* r : turning) r->SetEnabled(true);
+    for (Sliding* s : sliding) s->SetEnabled(true);
+    bool fell = false;
+    for (int frame = 0; frame < 150 && !w.holed; ++frame) {  // up to 15 s
+        w.engine.Frame(0.1f);
+        if (w.body->IsSleeping()) break;
+        if (w.ball->transform().position().y < from.y - 2.0f) {
+            fell = true;
+            break;
+        }
+    }
+    Outcome out;
+    out.holed = w.holed;
+    out.rest = w.ball->transform().position();
+    out.onPlayArea = !fell && (w.holed || w.ball->OnPlayArea());
+    return out;
+}
+
+Vec3 ShotPlanner::StartOf(int track) const { return fields_[static_cast<std::size_t>(track)].blueprint.start.position; }
+
+Shot ShotPlanner::Plan(int track, const Vec3& ballPosition, const ObstaclePoses& obstacles) const {
+    PlanningWorld world(courseFile_);
+    return Plan(track, ballPosition, world, obstacles);
+}
+
+Shot ShotPlanner::Plan(int track, const Vec3& ballPosition, PlanningWorld& world, const ObstaclePoses& obstacles) const {
+    world.UseTrack(track);
+    auto trial = [&](const Vec3& dir, float strength) {
+        const Outcome o = world.Shoot(ballPosition, dir, strength, obstacles);
+        return Trial{o.holed, o.rest};
     };
 
     const Vec3 toHole = fields_[static_cast<std::size_t>(track)].blueprint.holeCenter - ballPosition;
@@ -180,7 +240,6 @@ Shot ShotPlanner::Plan(int track, const Vec3& ballPosition, const std::vector<en
             consider(coarseYaw + static_cast<float>(da) * 1.5f,
                      std::clamp(coarseStrength + static_cast<float>(ds) * 0.02f, 0.05f, 1.0f));
 
-    Goal::OnGoal.Remove(onGoal);
     return best;
 }
 

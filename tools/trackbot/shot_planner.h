@@ -8,6 +8,7 @@
 // It runs its own Engine, so it must be used while no other Engine exists.
 
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -23,14 +24,57 @@ struct Shot {
     float remaining = 0;    // fairway distance left after the trial
 };
 
+/// Where the moving obstacles stand, in the order the course builds them: the turning ones'
+/// rotations and the sliding ones' time into their swing. Empty: wherever they are.
+struct ObstaclePoses {
+    std::vector<engine::Quat> turning;
+    std::vector<float> sliding;
+
+    /// The poses in the running engine's scenes now.
+    static ObstaclePoses Now();
+    bool empty() const { return turning.empty() && sliding.empty(); }
+};
+
+/// Where one shot ended.
+struct Outcome {
+    bool holed = false;
+    bool onPlayArea = true;  // false: off the play area or off the track; the game respawns it
+    engine::Vec3 rest{0, 0, 0};
+};
+
+/// The course built in a physics world of its own, for trying shots. It runs its own
+/// Engine: while it exists no other Engine may.
+class PlanningWorld {
+public:
+    explicit PlanningWorld(const std::filesystem::path& courseFile);
+    ~PlanningWorld();
+    PlanningWorld(const PlanningWorld&) = delete;
+    PlanningWorld& operator=(const PlanningWorld&) = delete;
+
+    /// Switches the colliders to `track` (only its pieces take part).
+    void UseTrack(int track);
+    /// Puts the ball at rest at `from` (and the obstacles as `obstacles` says, unless empty)
+    /// and hits it as Ball::Hit does; watches until it rests, drops in, falls off, or 15 s pass.
+    Outcome Shoot(const engine::Vec3& from, const engine::Vec3& direction, float strength,
+                  const ObstaclePoses& obstacles = {});
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
 class ShotPlanner {
 public:
     ShotPlanner(std::filesystem::path courseFile, const game::trackkit::CourseDef& course);
 
-    /// The shot to take on `track` from a ball resting at `ball`, with the turning
-    /// obstacles standing as `obstacles` says (in the order the course builds them; empty:
-    /// wherever they are) when it is taken.
-    Shot Plan(int track, const engine::Vec3& ball, const std::vector<engine::Quat>& obstacles = {}) const;
+    /// The shot to take on `track` from a ball resting at `ball`, with the moving obstacles
+    /// standing as `obstacles` says when it is taken (builds a planning world for the call).
+    Shot Plan(int track, const engine::Vec3& ball, const ObstaclePoses& obstacles = {}) const;
+    /// The same in a planning world the caller keeps (switched to `track` here).
+    Shot Plan(int track, const engine::Vec3& ball, PlanningWorld& world, const ObstaclePoses& obstacles = {}) const;
+
+    /// Where the ball starts on `track`.
+    engine::Vec3 StartOf(int track) const;
 
     /// Fairway distance from a point to the hole of `track` (infinite off the play area).
     float Remaining(int track, const engine::Vec3& p) const;

@@ -26,13 +26,15 @@ enum class TileKind : std::uint8_t {
     Slope,    // playable ramp rising one height step towards its direction
     Start,    // flat fairway where the ball is placed
     Hole,     // flat fairway with the cup at the tile's centre
+    Bridge,   // flat deck with no platform under it and no border towards empty space
 };
 
 /// Directions on the map. North is up the map (+z in the world), East is right (+x).
 enum class Direction : std::uint8_t { North, East, South, West };
 
 inline bool IsPlayable(TileKind k) {
-    return k == TileKind::Fairway || k == TileKind::Slope || k == TileKind::Start || k == TileKind::Hole;
+    return k == TileKind::Fairway || k == TileKind::Slope || k == TileKind::Start || k == TileKind::Hole ||
+           k == TileKind::Bridge;
 }
 
 /// Yaw in degrees that turns the world's forward (+z) to this direction (North 0, East 90).
@@ -70,14 +72,22 @@ struct PropDef {
     float scale = 1;
 };
 
-enum class ObstacleKind { None, Bar, Windmill };
+enum class ObstacleKind { None, Bar, Windmill, Bumper, Gate, Slider };
 
-/// A moving obstacle turning at a constant rate about a fixed axis.
+/// A piece standing on the fairway. The moving ones turn or slide at a steady rate:
 ///  Bar: a post at `at` with a bar of `length` (full length) sweeping at ball height about
 ///       the vertical axis.
 ///  Windmill: a mill standing on the fairway tile at `at` with a tunnel along `facing`; its
 ///       sails turn about the tunnel's axis in front of the entrance and `length` is the
 ///       sail length from the hub.
+///  Slider: a block that slides to and fro across `facing` through `at`; `length` is the
+///       full travel, `speed` the degrees per second of its swing (360 = one trip there and
+///       back per second), `phase` where in the swing it starts.
+/// And the still ones:
+///  Bumper: a round post at `at` of diameter `length` that throws the ball back livelier
+///       than a border does.
+///  Gate: a wall across the tile at `at`, square to `facing`, with an opening `length` wide
+///       centred on `at`.
 struct ObstacleDef {
     ObstacleKind kind = ObstacleKind::None;
     engine::Vec2 at{0, 0};                 // map [col, row]
@@ -86,6 +96,10 @@ struct ObstacleDef {
     float length = 0.8f;                   // world units
     float phase = 0;                       // starting angle in degrees
 };
+
+inline bool IsMoving(ObstacleKind k) {
+    return k == ObstacleKind::Bar || k == ObstacleKind::Windmill || k == ObstacleKind::Slider;
+}
 
 struct OverviewDef {
     bool hasCamera = false;                // otherwise the kit places it
@@ -100,7 +114,7 @@ struct TrackDef {
     std::vector<Tile> tiles;               // rows * cols, row-major from the top line
     Direction startFacing = Direction::North;
     std::vector<PropDef> props;
-    ObstacleDef obstacle;
+    std::vector<ObstacleDef> obstacles;   // in file order
     OverviewDef overview;
     engine::Vec3 origin{0, 0, 0};          // world position of the map's centre on the level-0 floor
 

@@ -184,6 +184,7 @@ bool ReadTiles(Reader& r, const json& rows, TrackDef& t) {
                 case '.': tile.kind = TileKind::Fairway; break;
                 case 'S': tile.kind = TileKind::Start; break;
                 case 'H': tile.kind = TileKind::Hole; break;
+                case '=': tile.kind = TileKind::Bridge; break;
                 case '^': tile = {TileKind::Slope, Direction::North, 0}; break;
                 case '>': tile = {TileKind::Slope, Direction::East, 0}; break;
                 case 'v': tile = {TileKind::Slope, Direction::South, 0}; break;
@@ -336,42 +337,74 @@ void ReadProps(Reader& r, const json& list, TrackDef& t) {
     }
 }
 
-void ReadObstacle(Reader& r, const json& o, TrackDef& t, const KitDimensions& kit) {
+// Narrowest opening a gate may leave, in ball diameters: narrower than one and a half balls
+// only a perfect shot would pass and the gate would play as a wall.
+constexpr float kGateMinBalls = 1.5f;
+
+// Most pieces a track may carry: enough for a crowded field of bumpers, few enough that a
+// hostile file cannot make a track cost more to build than the rest of the course.
+constexpr std::size_t kMaxObstacles = 24;
+
+void ReadObstacle(Reader& r, const json& o, TrackDef& t, const KitDimensions& kit, const std::string& what) {
     if (!o.is_object()) {
-        r.Fail("'obstacle' must be an object");
+        r.Fail(what + " must be an object");
         return;
     }
-    CheckKeys(r, o, "obstacle", {"kind", "at", "speed", "length", "facing", "phase"});
+    CheckKeys(r, o, what, {"kind", "at", "speed", "length", "facing", "phase"});
     ObstacleDef ob;
     auto kind = o.find("kind");
     const std::string k = kind != o.end() && kind->is_string() ? kind->get<std::string>() : "";
     if (k == "bar") ob.kind = ObstacleKind::Bar;
     else if (k == "windmill") ob.kind = ObstacleKind::Windmill;
+    else if (k == "bumper") ob.kind = ObstacleKind::Bumper, ob.length = 0.2f;
+    else if (k == "gate") ob.kind = ObstacleKind::Gate, ob.length = 0.3f;
+    else if (k == "slider") ob.kind = ObstacleKind::Slider, ob.length = 0.6f;
     else {
-        r.Fail("obstacle: 'kind' must be \"bar\" or \"windmill\"");
+        r.Fail(what + ": 'kind' must be \"bar\", \"windmill\", \"bumper\", \"gate\" or \"slider\"");
         return;
     }
     auto at = o.find("at");
     float xy[2] = {0, 0};
     if (at == o.end()) {
-        r.Fail("obstacle: 'at' is missing");
+        r.Fail(what + ": 'at' is missing");
         return;
     }
-    if (!ReadVector(r, *at, 2, xy, 1000, "obstacle: 'at'")) return;
+    if (!ReadVector(r, *at, 2, xy, 1000, what + ": 'at'")) return;
     ob.at = {xy[0], xy[1]};
-    ReadNumber(r, o, "speed", ob.speed, -720, 720, "obstacle");
-    ReadNumber(r, o, "length", ob.length, 0.1f, 4 * kit.tileSize, "obstacle");
-    ReadNumber(r, o, "phase", ob.phase, -360, 360, "obstacle");
-    if (auto f = o.find("facing"); f != o.end()) ReadDirection(r, *f, ob.facing, "obstacle: 'facing'");
+    ReadNumber(r, o, "speed", ob.speed, -720, 720, what);
+    ReadNumber(r, o, "length", ob.length, 0.1f, 4 * kit.tileSize, what);
+    ReadNumber(r, o, "phase", ob.phase, -360, 360, what);
+    if (auto f = o.find("facing"); f != o.end()) ReadDirection(r, *f, ob.facing, what + ": 'facing'");
     const int row = static_cast<int>(std::floor(ob.at.y)), col = static_cast<int>(std::floor(ob.at.x));
     if (!t.PlayableAt(row, col)) {
-        r.Fail("obstacle: 'at' must lie on a playable tile");
+        r.Fail(what + ": 'at' must lie on a playable tile");
         return;
     }
     const Tile& tile = t.At(row, col);
     if (tile.kind == TileKind::Slope || tile.kind == TileKind::Start || tile.kind == TileKind::Hole)
-        r.Fail("obstacle: must stand on plain fairway, not a slope, the start or the hole");
-    t.obstacle = ob;
+        r.Fail(what + ": must stand on plain fairway, not a slope, the start or the hole");
+    if (IsMoving(ob.kind) && ob.speed == 0) r.Fail(what + ": a moving piece needs a 'speed' other than 0");
+    if (ob.kind == ObstacleKind::Gate &&
+        (ob.length < kGateMinBalls * 2 * kit.ballRadius || ob.length > 0.8f * kit.tileSize))
+        r.Fail(what + ": a gate's opening must be 1.5 ball widths to 0.8 tiles wide");
+    if (ob.kind == ObstacleKind::Bumper && ob.length > 0.6f * kit.tileSize)
+        r.Fail(what + ": a bumper must be narrower than 0.6 tiles");
+    t.obstacles.push_back(ob);
+}
+
+// "obstacle" (one piece, the older form) and "obstacles" (a list) may both be given.
+void ReadObstacles(Reader& r, const json& j, TrackDef& t, const KitDimensions& kit) {
+    if (auto o = j.find("obstacle"); o != j.end()) ReadObstacle(r, *o, t, kit, "obstacle");
+    auto list = j.find("obstacles");
+    if (list == j.end()) return;
+    if (!list->is_array() || list->size() > kMaxObstacles) {
+        r.Fail("'obstacles' must be an array of at most " + std::to_string(kMaxObstacles) + " pieces");
+        return;
+    }
+    for (std::size_t i = 0; i < list->size(); ++i)
+        ReadObstacle(r, (*list)[i], t, kit, "obstacle " + std::to_string(i));
+    if (t.obstacles.size() > kMaxObstacles)
+        r.Fail("more than " + std::to_string(kMaxObstacles) + " obstacles on one track");
 }
 
 void ReadOverview(Reader& r, const json& o, TrackDef& t) {
@@ -409,7 +442,7 @@ void ReadTrack(Reader& r, const json& j, const KitDimensions& kit, Vec3 defaultO
         r.Fail("must be an object");
         return;
     }
-    CheckKeys(r, j, "track", {"name", "par", "tiles", "heights", "startFacing", "props", "obstacle", "overview",
+    CheckKeys(r, j, "track", {"name", "par", "tiles", "heights", "startFacing", "props", "obstacle", "obstacles", "overview",
                               "origin"});
     if (auto n = j.find("name"); n != j.end()) {
         if (n->is_string()) t.name = n->get<std::string>();
@@ -449,7 +482,7 @@ void ReadTrack(Reader& r, const json& j, const KitDimensions& kit, Vec3 defaultO
                " to the hole at " + Cell(holeRow, holeCol));
 
     if (auto p = j.find("props"); p != j.end()) ReadProps(r, *p, t);
-    if (auto o = j.find("obstacle"); o != j.end()) ReadObstacle(r, *o, t, kit);
+    ReadObstacles(r, j, t, kit);
     if (auto o = j.find("overview"); o != j.end()) ReadOverview(r, *o, t);
     t.origin = defaultOrigin;
     if (auto o = j.find("origin"); o != j.end()) {

@@ -27,21 +27,30 @@
 //       "#..H..#",                          //   S  start        H  hole (cup at tile centre)
 //       "#.^####",                          //   ^ > v <  slope rising one height step
 //       "#.S#   "                           //            towards the arrow
-//     ],                                    //   (space) nothing: no platform there
+//     ],                                    //   =  bridge: a deck with no platform under
+//                                           //      it and no border towards empty space
+//                                           //   (space) nothing: no platform there
 //     "heights": ["0000000", ...],          // optional, same shape, digit = level of the tile;
 //                                           //   a slope starts at its level and ends one higher
 //     "startFacing": "north",               // optional: north (up the map), east, south, west
 //     "props": [                            // optional decoration
 //       { "kind": "tree", "at": [0.5, 3.2], "rotation": 30, "scale": 1.2 }
 //     ],
-//     "obstacle": {                         // optional: one moving obstacle
-//       "kind": "bar",                      //   "bar": post with a sweeping bar (vertical axis)
-//       "at": [3.5, 4.5],                   //   "windmill": mill on a fairway tile, sails turning
-//       "speed": 60,                        //     about the tunnel's axis in front of it
-//       "length": 0.8,                      //   degrees per second (sign = sense), world units
-//       "facing": "south",                  //   windmill only: side the sails are on
-//       "phase": 0                          //   starting angle, degrees
-//     },
+//     "obstacles": [                        // optional: pieces on plain fairway tiles
+//       { "kind": "bar",                    //   "bar": post with a sweeping bar (vertical axis)
+//         "at": [3.5, 4.5],                 //   "windmill": mill on a fairway tile, sails turning
+//         "speed": 60,                      //     about the tunnel's axis in front of it; the
+//         "length": 0.8,                    //     tunnel is three balls wide
+//         "facing": "south",                //   "slider": a block sliding to and fro across
+//         "phase": 0 },                     //     'facing', 'length' its full travel
+//       { "kind": "bumper", "at": [2.5, 2.5], "length": 0.2 },   // still: a lively post,
+//       { "kind": "gate", "at": [2.5, 6.5], "facing": "north",   //   'length' its diameter;
+//         "length": 0.3 }                   //   a wall across the tile with an opening
+//     ],                                    //   'length' wide (1.5 balls to 0.8 tiles)
+//                                           // speed: degrees per second (sign = sense; for a
+//                                           //   slider 360 = there and back in a second),
+//                                           //   length: world units, phase: starting angle.
+//                                           // "obstacle": { one piece } is read as a list of one
 //     "overview": {                         // optional; the kit places what is missing
 //       "camera": [3.5, 9.0, 4.0],          //   map [col, row, height]
 //       "waypoints": [[2.5, 7.5, 0.1], [3.5, 1.5, 0.1]]

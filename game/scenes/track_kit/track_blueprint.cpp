@@ -83,17 +83,26 @@ struct Builder {
         const float v = std::clamp(1 - (row - static_cast<float>(r)), 0.0f, 1.0f);
         return FloorHeight(t, k, r, c, u, v);
     }
-    Color TileColor(int row, int col) const { return (row + col) % 2 == 0 ? pal.fairwayA : pal.fairwayB; }
+    Color TileColor(int row, int col) const {
+        if (t.At(row, col).kind == TileKind::Bridge) return Scale(pal.border, (row + col) % 2 == 0 ? 1.08f : 1.0f);
+        return (row + col) % 2 == 0 ? pal.fairwayA : pal.fairwayB;
+    }
 
     void Floor();
     void FloorTileGrid(int row, int col, int nu, int nv, TriMeshWelder& weld);
     void HoleTile(int row, int col, TriMeshWelder& weld);
     void Platform();
+    void BridgeDecks();
     void Borders();
     void WallPiece(const Vec3& a, const Vec3& b, const Vec3& n, float topA, float topB, const Color& side,
                    const Color& top, bool capA, bool capB);
     void Props();
-    void Obstacle();
+    void Obstacles();
+    void Bar(const ObstacleDef& o, MovingObstacle& m, float floorY, const Color& paint, const Color& stripe);
+    void Windmill(const ObstacleDef& o, MovingObstacle& m, float floorY);
+    void Slider(const ObstacleDef& o, MovingObstacle& m, float floorY, const Color& paint, const Color& stripe);
+    void Bumper(const ObstacleDef& o, float floorY, const Color& paint);
+    void Gate(const ObstacleDef& o, float floorY);
     void Placements();
 };
 
@@ -208,6 +217,31 @@ void Builder::Floor() {
 
 // [SECTION] platform ------------------------------------------------------------------------
 
+// Under each bridge tile a deck of planks (beams along the bridge's sides) that reads as
+// thin beside the platform's slab; open sides show the drop below.
+void Builder::BridgeDecks() {
+    const float deck = std::min(0.08f, 0.5f * k.platformThickness);
+    for (int row = 0; row < t.rows; ++row) {
+        for (int col = 0; col < t.cols; ++col) {
+            if (t.At(row, col).kind != TileKind::Bridge) continue;
+            const float h = FloorHeight(t, k, row, col, 0.5f, 0.5f);
+            const Vec3 centre = World(static_cast<float>(col) + 0.5f, static_cast<float>(row) + 0.5f, h - deck / 2 - 0.001f);
+            prim::Box(bp.platform, centre, {0.5f * ts, deck / 2, 0.5f * ts}, pal.borderShade, pal.border);
+            // Beams where the deck is open, so the edge the ball may roll off is easy to see.
+            for (int d = 0; d < 4; ++d) {
+                int dr = 0, dc = 0;
+                DirectionStep(static_cast<Direction>(d), dr, dc);
+                if (t.PlayableAt(row + dr, col + dc) || (t.InMap(row + dr, col + dc) && t.At(row + dr, col + dc).kind != TileKind::Empty))
+                    continue;
+                const Vec3 n = DirectionVector(static_cast<Direction>(d));
+                const Vec3 c = centre + n * (0.5f * ts - 0.02f) - Vec3(0, 0.013f, 0);
+                const Vec3 half = std::fabs(n.x) > 0.5f ? Vec3(0.02f, deck / 2 + 0.012f, 0.5f * ts) : Vec3(0.5f * ts, deck / 2 + 0.012f, 0.02f);
+                prim::Box(bp.platform, c, half, Scale(pal.borderShade, 0.85f));
+            }
+        }
+    }
+}
+
 // The slab is the union of every non-empty tile grown by the rim. Cut along every tile
 // line and every line one rim away from it, each piece of the grid is wholly in or out.
 void Builder::Platform() {
@@ -237,7 +271,8 @@ void Builder::Platform() {
             bool in = false;
             for (int r = tr - reach; r <= tr + reach && !in; ++r) {
                 for (int c = tc - reach; c <= tc + reach && !in; ++c) {
-                    if (!t.InMap(r, c) || t.At(r, c).kind == TileKind::Empty) continue;
+                    if (!t.InMap(r, c) || t.At(r, c).kind == TileKind::Empty || t.At(r, c).kind == TileKind::Bridge)
+                        continue;
                     in = cx >= static_cast<float>(c) - rim && cx <= static_cast<float>(c + 1) + rim &&
                          cz >= static_cast<float>(r) - rim && cz <= static_cast<float>(r + 1) + rim;
                 }
@@ -368,6 +403,10 @@ void Builder::Borders() {
         for (int row = 0; row < t.rows; ++row) {
             for (int col = 0; col < t.cols; ++col) {
                 if (!t.PlayableAt(row, col) || t.PlayableAt(row + dr, col + dc)) continue;
+                // A bridge is open to the drop beside it: a ball that rolls off falls.
+                if (t.At(row, col).kind == TileKind::Bridge &&
+                    (!t.InMap(row + dr, col + dc) || t.At(row + dr, col + dc).kind == TileKind::Empty))
+                    continue;
                 Edge e{};
                 switch (dir) {
                     case Direction::North:
@@ -493,96 +532,188 @@ void Builder::Props() {
     }
 }
 
-void Builder::Obstacle() {
-    const ObstacleDef& o = t.obstacle;
-    if (o.kind == ObstacleKind::None) return;
-    MovingObstacle m;
-    m.kind = o.kind;
-    m.speed = o.speed;
-    const float floorY = GroundHeight(o.at.x, o.at.y);
+void Builder::Bar(const ObstacleDef& o, MovingObstacle& m, float floorY, const Color& paint, const Color& stripe) {
+    // A post with a bar sweeping at ball height around it.
+    const float r = k.ballRadius;
+    m.pivot = World(o.at.x, o.at.y, floorY + r);
+    m.axis = {0, 1, 0};
+    m.rotation = math::Euler(0, o.phase, 0);
+    const float half = o.length / 2, hh = 0.55f * r, hw = 0.5f * r;
+    const int bands = 6;
+    for (int i = 0; i < bands; ++i) {
+        const float x0 = -half + o.length * static_cast<float>(i) / bands;
+        const float x1 = -half + o.length * static_cast<float>(i + 1) / bands;
+        prim::Box(m.mesh, {(x0 + x1) / 2, 0, 0}, {(x1 - x0) / 2, hh, hw}, i % 2 == 0 ? paint : stripe);
+    }
+    prim::Cylinder(m.mesh, {0, -hh, 0}, 1.6f * hw, 1.6f * hw, 2 * hh + 0.01f, 10, stripe, paint);
+    m.colliders.push_back({ShapeKind::Box, {0, 0, 0}, math::Identity(), {half, hh, hw}});
+    // The post it turns on, fixed, rising above the borders.
+    const Vec3 base = World(o.at.x, o.at.y, floorY);
+    const float postH = k.wallHeight + 0.1f;
+    prim::Cylinder(bp.decoration, base, 0.6f * r, 0.6f * r, postH, 8, Color::Hex(0x9AA0A8), paint);
+    prim::Blob(bp.decoration, base + Vec3(0, postH + 0.02f, 0), Vec3(0.03f), 6, 4, paint);
+    bp.propColliders.push_back(
+        {ShapeKind::Cylinder, base + Vec3(0, postH / 2, 0), math::Identity(), {0.6f * r, postH / 2, 0.6f * r}});
+}
+
+void Builder::Windmill(const ObstacleDef& o, MovingObstacle& m, float floorY) {
+    // A mill over the fairway tile with a tunnel through it; the sails turn in front of
+    // the tunnel's mouth on the `facing` side.
+    const Vec3 f = DirectionVector(o.facing);
+    const Quat turn = math::LookRotation(f, Vec3(0, 1, 0));  // local z = facing
+    const Vec3 base = World(o.at.x, o.at.y, floorY);
+    const float w = 0.5f * ts, d = 0.22f * ts, tunnelHalf = 3.2f * k.ballRadius, tunnelH = 2.6f * k.ballRadius;
+    const float bodyH = 0.55f * ts;
+    const bool park = course.theme == Theme::Park;
+    const Color wall = park ? Color::Hex(0xF3E7D3) : Color::Hex(0x9AA0A8);
+    const Color roof = park ? Color::Hex(0xE86A5A) : Color::Hex(0x5F646D);
+    MeshData mill;
+    std::vector<ColliderShape> parts;
+    auto block = [&](Vec3 c, Vec3 h, const Color& col) {
+        prim::Box(mill, c, h, col);
+        parts.push_back({ShapeKind::Box, c, math::Identity(), h});
+    };
+    const float sideHalf = (w - tunnelHalf) / 2;
+    block({-(tunnelHalf + sideHalf), bodyH / 2, 0}, {sideHalf, bodyH / 2, d}, wall);
+    block({tunnelHalf + sideHalf, bodyH / 2, 0}, {sideHalf, bodyH / 2, d}, wall);
+    block({0, (bodyH + tunnelH) / 2, 0}, {tunnelHalf, (bodyH - tunnelH) / 2, d}, wall);
+    {
+        // A four-sided cone turned square to the body, then stretched to its depth.
+        MeshData cone, square;
+        prim::Cylinder(cone, {0, 0, 0}, 1.0f, 0.0f, 0.42f * ts, 4, roof, roof, true);
+        square.Append(cone, math::Compose({0, 0, 0}, math::Euler(0, 45, 0), Vec3(1)));
+        const float half = std::sqrt(0.5f);  // the turned cone's half width
+        mill.Append(square, math::Compose({0, bodyH, 0}, math::Identity(),
+                                          Vec3((w + 0.05f) / half, 1, (d + 0.05f) / half)));
+    }
+    prim::Box(mill, {0, tunnelH + 0.015f, d + 0.004f}, {tunnelHalf + 0.015f, 0.012f, 0.006f}, roof);
+    bp.decoration.Append(mill, math::Compose(base, turn, Vec3(1)));
+    for (ColliderShape s : parts) {
+        s.center = base + turn * s.center;
+        s.rotation = turn * s.rotation;
+        bp.propColliders.push_back(s);
+    }
+    // Sails: the hub in front of the face, blades reaching down to just above the floor.
+    const float hubH = bodyH * 0.62f;
+    m.pivot = base + turn * Vec3(0, hubH, d + 0.05f);
+    m.axis = f;
+    // Own +y along the facing, so the sails turn about it.
+    m.rotation = turn * math::Euler(90, 0, 0) * math::Euler(0, o.phase, 0);
+    const float len = std::min(o.length, hubH - k.ballRadius * 0.4f);
+    for (int i = 0; i < 4; ++i) {
+        const Quat q = math::Euler(0, 90.0f * static_cast<float>(i), 0);
+        const Vec3 c = q * Vec3(0, 0, len / 2 + 0.03f);
+        const Vec3 h = q * Vec3(0.012f, 0.015f, len / 2);
+        const Vec3 hAbs(std::fabs(h.x), std::fabs(h.y), std::fabs(h.z));
+        prim::Box(m.mesh, c, hAbs, i % 2 == 0 ? Color::Hex(0x8A5A30) : Color::Hex(0x7A4E2A));
+        const Vec3 sail = q * Vec3(0.05f, 0.008f, len * 0.38f);
+        prim::Box(m.mesh, q * Vec3(0.06f, 0, len * 0.58f + 0.03f),
+                  {std::fabs(sail.x), std::fabs(sail.y), std::fabs(sail.z)}, Color::Hex(0xFFFFFF));
+        // Spar and sail are both solid: what the player sees blocking the tunnel does.
+        m.colliders.push_back({ShapeKind::Box, q * Vec3(0.035f, 0, len / 2 + 0.03f), q, {0.05f, 0.02f, len / 2}});
+    }
+    prim::Cylinder(m.mesh, {0, -0.03f, 0}, 0.035f, 0.035f, 0.06f, 8, roof, roof, true);
+}
+
+void Builder::Slider(const ObstacleDef& o, MovingObstacle& m, float floorY, const Color& paint, const Color& stripe) {
+    // A low block, striped like a barrier, travelling across the fairway.
+    const Vec3 f = DirectionVector(o.facing);
+    const float hh = 1.2f * k.ballRadius, halfAcross = 0.16f * ts, halfAlong = 0.1f * ts;
+    m.slides = true;
+    m.pivot = World(o.at.x, o.at.y, floorY + hh + 0.002f);
+    m.rotation = math::LookRotation(f, Vec3(0, 1, 0));
+    m.slideAxis = glm::normalize(glm::cross(Vec3(0, 1, 0), f));
+    m.slideTravel = o.length;
+    m.phase = o.phase;
+    const int bands = 4;
+    for (int i = 0; i < bands; ++i) {
+        const float x0 = -halfAcross + 2 * halfAcross * static_cast<float>(i) / bands;
+        const float x1 = -halfAcross + 2 * halfAcross * static_cast<float>(i + 1) / bands;
+        prim::Box(m.mesh, {(x0 + x1) / 2, 0, 0}, {(x1 - x0) / 2, hh, halfAlong}, i % 2 == 0 ? paint : stripe);
+    }
+    m.colliders.push_back({ShapeKind::Box, {0, 0, 0}, math::Identity(), {halfAcross, hh, halfAlong}});
+}
+
+void Builder::Bumper(const ObstacleDef& o, float floorY, const Color& paint) {
+    // A fat post with a rubber ring at ball height: it looks like it throws the ball back.
+    const float radius = o.length / 2, height = k.wallHeight + 0.04f;
+    const Vec3 base = World(o.at.x, o.at.y, floorY);
+    const Color rubber = course.theme == Theme::Park ? Color::Hex(0xFFFFFF) : Color::Hex(0x4FC3C9);
+    prim::Cylinder(bp.decoration, base, radius * 0.92f, radius * 0.92f, height, 16, paint, paint);
+    prim::Cylinder(bp.decoration, base + Vec3(0, 0.3f * k.ballRadius, 0), radius, radius, 1.4f * k.ballRadius, 16,
+                   rubber, rubber);
+    prim::Blob(bp.decoration, base + Vec3(0, height, 0), Vec3(radius * 0.9f, radius * 0.35f, radius * 0.9f), 12, 4,
+               rubber);
+    bp.bumperColliders.push_back(
+        {ShapeKind::Cylinder, base + Vec3(0, height / 2, 0), math::Identity(), {radius, height / 2, radius}});
+}
+
+void Builder::Gate(const ObstacleDef& o, float floorY) {
+    // A wall across the fairway through `at`, from border to border, with an opening at `at`.
+    const Vec3 f = DirectionVector(o.facing);
+    const Vec3 across = glm::normalize(glm::cross(Vec3(0, 1, 0), f));
+    const Quat turn = math::LookRotation(f, Vec3(0, 1, 0));  // local x = across
+    const int col = static_cast<int>(std::floor(o.at.x)), row = static_cast<int>(std::floor(o.at.y));
+    const Vec3 tileCentre = World(static_cast<float>(col) + 0.5f, static_cast<float>(row) + 0.5f, floorY);
+    const Vec3 at = World(o.at.x, o.at.y, floorY);
+    // How many playable tiles the fairway runs on either side, across the gate.
+    int dRow = 0, dCol = 0;
+    DirectionStep(o.facing == Direction::North || o.facing == Direction::South ? Direction::East : Direction::North,
+                  dRow, dCol);
+    const float sign = glm::dot(World(static_cast<float>(dCol), static_cast<float>(dRow), 0) - World(0, 0, 0), across) > 0
+                           ? 1.0f
+                           : -1.0f;
+    int reach[2] = {0, 0};  // towards -across, +across
+    for (int side = 0; side < 2; ++side) {
+        const int step = (side == 1) == (sign > 0) ? 1 : -1;
+        while (t.PlayableAt(row + dRow * step * (reach[side] + 1), col + dCol * step * (reach[side] + 1))) ++reach[side];
+    }
+    const float offset = glm::dot(at - tileCentre, across);
+    const float gap = 0.5f * o.length, th = 0.5f * k.wallThickness;
+    const float wh = k.wallHeight + 0.06f;
+    const Vec3 centreLine = tileCentre + f * glm::dot(at - tileCentre, f);
+    for (int side = 0; side < 2; ++side) {
+        const float s = side == 0 ? -1.0f : 1.0f;
+        const float inner = offset + s * gap;
+        const float outer = s * (0.5f + static_cast<float>(reach[side])) * ts;
+        if ((outer - inner) * s <= 0.01f) continue;
+        const float mid = 0.5f * (inner + outer), len = 0.5f * std::fabs(outer - inner);
+        const Vec3 c = centreLine + across * mid + Vec3(0, wh / 2, 0);
+        MeshData piece;
+        prim::Box(piece, {0, 0, 0}, {len, wh / 2, th}, pal.border, pal.borderShade);
+        bp.borders.Append(piece, math::Compose(c, turn, Vec3(1)));
+        bp.borderColliders.push_back({ShapeKind::Box, c, turn, {len, wh / 2, th}});
+    }
+    // A lintel over the opening marks it from afar.
+    const Vec3 top = centreLine + across * offset + Vec3(0, wh + 0.03f, 0);
+    MeshData lintel;
+    prim::Box(lintel, {0, 0, 0}, {gap + 2 * th, 0.03f, th}, pal.borderShade, pal.border);
+    bp.borders.Append(lintel, math::Compose(top, turn, Vec3(1)));
+}
+
+void Builder::Obstacles() {
     const bool park = course.theme == Theme::Park;
     const Color paint = park ? Color::Hex(0xE86A5A) : Color::Hex(0xFFD27A);
     const Color stripe = park ? Color::Hex(0xFFFFFF) : Color::Hex(0x2B2D33);
-    if (o.kind == ObstacleKind::Bar) {
-        // A post with a bar sweeping at ball height around it.
-        const float r = k.ballRadius;
-        m.pivot = World(o.at.x, o.at.y, floorY + r);
-        m.axis = {0, 1, 0};
-        m.rotation = math::Euler(0, o.phase, 0);
-        const float half = o.length / 2, hh = 0.55f * r, hw = 0.5f * r;
-        const int bands = 6;
-        for (int i = 0; i < bands; ++i) {
-            const float x0 = -half + o.length * static_cast<float>(i) / bands;
-            const float x1 = -half + o.length * static_cast<float>(i + 1) / bands;
-            prim::Box(m.mesh, {(x0 + x1) / 2, 0, 0}, {(x1 - x0) / 2, hh, hw}, i % 2 == 0 ? paint : stripe);
+    for (const ObstacleDef& o : t.obstacles) {
+        const float floorY = GroundHeight(o.at.x, o.at.y);
+        if (o.kind == ObstacleKind::Bumper) {
+            Bumper(o, floorY, paint);
+            continue;
         }
-        prim::Cylinder(m.mesh, {0, -hh, 0}, 1.6f * hw, 1.6f * hw, 2 * hh + 0.01f, 10, stripe, paint);
-        m.colliders.push_back({ShapeKind::Box, {0, 0, 0}, math::Identity(), {half, hh, hw}});
-        // The post it turns on, fixed, rising above the borders.
-        const Vec3 base = World(o.at.x, o.at.y, floorY);
-        const float postH = k.wallHeight + 0.1f;
-        prim::Cylinder(bp.decoration, base, 0.6f * r, 0.6f * r, postH, 8, Color::Hex(0x9AA0A8), paint);
-        prim::Blob(bp.decoration, base + Vec3(0, postH + 0.02f, 0), Vec3(0.03f), 6, 4, paint);
-        bp.propColliders.push_back(
-            {ShapeKind::Cylinder, base + Vec3(0, postH / 2, 0), math::Identity(), {0.6f * r, postH / 2, 0.6f * r}});
-    } else {
-        // A mill over the fairway tile with a tunnel through it; the sails turn in front of
-        // the tunnel's mouth on the `facing` side.
-        const Vec3 f = DirectionVector(o.facing);
-        const Quat turn = math::LookRotation(f, Vec3(0, 1, 0));  // local z = facing
-        const Vec3 base = World(o.at.x, o.at.y, floorY);
-        const float w = 0.5f * ts, d = 0.22f * ts, tunnelHalf = 0.09f * ts, tunnelH = 2.6f * k.ballRadius;
-        const float bodyH = 0.55f * ts;
-        const Color wall = park ? Color::Hex(0xF3E7D3) : Color::Hex(0x9AA0A8);
-        const Color roof = park ? Color::Hex(0xE86A5A) : Color::Hex(0x5F646D);
-        MeshData mill;
-        std::vector<ColliderShape> parts;
-        auto block = [&](Vec3 c, Vec3 h, const Color& col) {
-            prim::Box(mill, c, h, col);
-            parts.push_back({ShapeKind::Box, c, math::Identity(), h});
-        };
-        const float sideHalf = (w - tunnelHalf) / 2;
-        block({-(tunnelHalf + sideHalf), bodyH / 2, 0}, {sideHalf, bodyH / 2, d}, wall);
-        block({tunnelHalf + sideHalf, bodyH / 2, 0}, {sideHalf, bodyH / 2, d}, wall);
-        block({0, (bodyH + tunnelH) / 2, 0}, {tunnelHalf, (bodyH - tunnelH) / 2, d}, wall);
-        {
-            // A four-sided cone turned square to the body, then stretched to its depth.
-            MeshData cone, square;
-            prim::Cylinder(cone, {0, 0, 0}, 1.0f, 0.0f, 0.42f * ts, 4, roof, roof, true);
-            square.Append(cone, math::Compose({0, 0, 0}, math::Euler(0, 45, 0), Vec3(1)));
-            const float half = std::sqrt(0.5f);  // the turned cone's half width
-            mill.Append(square, math::Compose({0, bodyH, 0}, math::Identity(),
-                                              Vec3((w + 0.05f) / half, 1, (d + 0.05f) / half)));
+        if (o.kind == ObstacleKind::Gate) {
+            Gate(o, floorY);
+            continue;
         }
-        prim::Box(mill, {0, tunnelH + 0.015f, d + 0.004f}, {tunnelHalf + 0.015f, 0.012f, 0.006f}, roof);
-        bp.decoration.Append(mill, math::Compose(base, turn, Vec3(1)));
-        for (ColliderShape s : parts) {
-            s.center = base + turn * s.center;
-            s.rotation = turn * s.rotation;
-            bp.propColliders.push_back(s);
-        }
-        // Sails: the hub in front of the face, blades reaching down to just above the floor.
-        const float hubH = bodyH * 0.62f;
-        m.pivot = base + turn * Vec3(0, hubH, d + 0.05f);
-        m.axis = f;
-        // Own +y along the facing, so the sails turn about it.
-        m.rotation = turn * math::Euler(90, 0, 0) * math::Euler(0, o.phase, 0);
-        const float len = std::min(o.length, hubH - k.ballRadius * 0.4f);
-        for (int i = 0; i < 4; ++i) {
-            const Quat q = math::Euler(0, 90.0f * static_cast<float>(i), 0);
-            const Vec3 c = q * Vec3(0, 0, len / 2 + 0.03f);
-            const Vec3 h = q * Vec3(0.012f, 0.015f, len / 2);
-            const Vec3 hAbs(std::fabs(h.x), std::fabs(h.y), std::fabs(h.z));
-            prim::Box(m.mesh, c, hAbs, i % 2 == 0 ? Color::Hex(0x8A5A30) : Color::Hex(0x7A4E2A));
-            const Vec3 sail = q * Vec3(0.05f, 0.008f, len * 0.38f);
-            prim::Box(m.mesh, q * Vec3(0.06f, 0, len * 0.58f + 0.03f),
-                      {std::fabs(sail.x), std::fabs(sail.y), std::fabs(sail.z)}, Color::Hex(0xFFFFFF));
-            // Spar and sail are both solid: what the player sees blocking the tunnel does.
-            m.colliders.push_back({ShapeKind::Box, q * Vec3(0.035f, 0, len / 2 + 0.03f), q, {0.05f, 0.02f, len / 2}});
-        }
-        prim::Cylinder(m.mesh, {0, -0.03f, 0}, 0.035f, 0.035f, 0.06f, 8, roof, roof, true);
+        MovingObstacle m;
+        m.kind = o.kind;
+        m.speed = o.speed;
+        if (o.kind == ObstacleKind::Bar) Bar(o, m, floorY, paint, stripe);
+        else if (o.kind == ObstacleKind::Windmill) Windmill(o, m, floorY);
+        else if (o.kind == ObstacleKind::Slider) Slider(o, m, floorY, paint, stripe);
+        else continue;
+        bp.obstacles.push_back(std::move(m));
     }
-    bp.obstacle = std::move(m);
 }
 
 // [SECTION] start, goal, volumes, overview --------------------------------------------------
@@ -668,6 +799,12 @@ void Builder::Placements() {
 
 }  // namespace
 
+Vec3 MovingObstacle::PositionAt(float seconds) const {
+    if (!slides) return pivot;
+    const float angle = (phase + speed * seconds) * math::kDeg2Rad;
+    return pivot + slideAxis * (0.5f * slideTravel * std::sin(angle));
+}
+
 TrackBlueprint BuildTrackBlueprint(const CourseDef& course, int index) {
     assert(index >= 0 && index < static_cast<int>(course.tracks.size()));
     const TrackDef& t = course.tracks[static_cast<std::size_t>(index)];
@@ -678,9 +815,10 @@ TrackBlueprint BuildTrackBlueprint(const CourseDef& course, int index) {
     Builder b(course, t, bp);
     b.Floor();
     b.Platform();
+    b.BridgeDecks();
     b.Borders();
     b.Props();
-    b.Obstacle();
+    b.Obstacles();
     b.Placements();
     return bp;
 }

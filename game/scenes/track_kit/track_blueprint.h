@@ -10,13 +10,14 @@
 //   decoration                 render mesh; propColliders static shapes
 //   goalTrigger                trigger tagged "Goal", under the track's object
 //   leaveVolume                trigger on the track's object; leaving it respawns the ball
-//   obstacle                   a kinematic body at obstacle->pivot turned about its own +y
+//   bumperColliders            static posts with a lively surface (tag "Border")
+//   obstacles                  kinematic bodies at their pivots, turned about their own +y
+//                              or slid to and fro along slideAxis
 //   start, overview            the start object's pose, the overview camera and waypoints
 //
 // Every position is in world space (the track's `origin` is already applied) except the
 // obstacle's mesh and colliders, which are in the obstacle's own frame.
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,14 +32,24 @@ struct Pose {
     engine::Quat rotation = engine::math::Identity();
 };
 
-/// A part that turns at a constant rate: its frame sits at `pivot` with `rotation`, whose
-/// own +y is the turning axis; mesh and colliders are given in that frame.
+/// A part that moves at a steady rate: its frame sits at `pivot` with `rotation`; mesh and
+/// colliders are given in that frame.
+///  Turning (bar, windmill): about the frame's own +y, which is `axis` in the world.
+///  Sliding (slider): the frame keeps its rotation and its origin swings along `slideAxis`
+///  as pivot + slideAxis * (slideTravel / 2) * sin(phase + speed * t), angles in degrees.
 struct MovingObstacle {
     ObstacleKind kind = ObstacleKind::None;
     engine::Vec3 pivot{0, 0, 0};
     engine::Quat rotation = engine::math::Identity();  // at time 0, the phase included
     engine::Vec3 axis{0, 1, 0};                          // world-space unit turning axis
     float speed = 0;                                     // degrees per second about axis
+    bool slides = false;
+    engine::Vec3 slideAxis{1, 0, 0};                     // world-space unit direction of travel
+    float slideTravel = 0;                               // full travel, world units
+    float phase = 0;                                     // degrees, sliding only
+
+    /// Where the frame's origin is at time `seconds` (the pivot for a turning part).
+    engine::Vec3 PositionAt(float seconds) const;
     MeshData mesh;
     std::vector<ColliderShape> colliders;
 };
@@ -59,6 +70,7 @@ struct TrackBlueprint {
     TriMesh groundCollider;  // the slab's top outside the play area
     std::vector<ColliderShape> borderColliders;
     std::vector<ColliderShape> propColliders;
+    std::vector<ColliderShape> bumperColliders;
     ColliderShape goalTrigger;   // cylinder inside the cup, below the floor
     ColliderShape leaveVolume;   // box around the whole platform, a little larger
 
@@ -67,7 +79,7 @@ struct TrackBlueprint {
     engine::Vec3 overviewCamera{0, 0, 0};
     std::vector<engine::Vec3> overviewWaypoints;
 
-    std::optional<MovingObstacle> obstacle;
+    std::vector<MovingObstacle> obstacles;
 };
 
 /// Builds the blueprint of track `index` of a parsed course. The course must have come

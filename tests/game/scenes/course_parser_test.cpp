@@ -48,8 +48,31 @@ TEST(CourseParser, ReadsAValidCourse) {
     ASSERT_EQ(t.props.size(), 1u);
     EXPECT_EQ(t.props[0].kind, "tree");
     EXPECT_FLOAT_EQ(t.props[0].scale, 2.0f);
-    EXPECT_EQ(t.obstacle.kind, ObstacleKind::Bar);
-    EXPECT_FLOAT_EQ(t.obstacle.speed, -30.0f);
+    ASSERT_EQ(t.obstacles.size(), 1u);  // the older single "obstacle" still reads
+    EXPECT_EQ(t.obstacles[0].kind, ObstacleKind::Bar);
+    EXPECT_FLOAT_EQ(t.obstacles[0].speed, -30.0f);
+}
+
+TEST(CourseParser, ReadsAListOfPiecesWithTheirDefaults) {
+    const CourseResult r = ParseCourse(
+        Course(R"({"par": 3, "tiles": ["#H#", "#.#", "#.#", "#.#", "#S#"],
+                   "obstacle": {"kind": "windmill", "at": [1.5, 1.5]},
+                   "obstacles": [{"kind": "bumper", "at": [1.5, 2.5]},
+                                 {"kind": "gate", "at": [1.5, 3.5], "facing": "east"},
+                                 {"kind": "slider", "at": [1.5, 3.2], "speed": 90, "phase": 45}]})"),
+        "test.json");
+    ASSERT_TRUE(r.ok()) << AllMessages(r);
+    const std::vector<ObstacleDef>& o = r.course->tracks[0].obstacles;
+    ASSERT_EQ(o.size(), 4u);
+    EXPECT_EQ(o[0].kind, ObstacleKind::Windmill);  // "obstacle" first, then the list in order
+    EXPECT_EQ(o[1].kind, ObstacleKind::Bumper);
+    EXPECT_FLOAT_EQ(o[1].length, 0.2f);  // each kind has a length of its own by default
+    EXPECT_EQ(o[2].kind, ObstacleKind::Gate);
+    EXPECT_EQ(o[2].facing, Direction::East);
+    EXPECT_FLOAT_EQ(o[2].length, 0.3f);
+    EXPECT_EQ(o[3].kind, ObstacleKind::Slider);
+    EXPECT_FLOAT_EQ(o[3].length, 0.6f);
+    EXPECT_FLOAT_EQ(o[3].phase, 45.0f);
 }
 
 TEST(CourseParser, PlacesTracksApartUnlessTheySayWhere) {
@@ -136,6 +159,24 @@ TEST(CourseParser, RejectsBrokenCourses) {
          "obstacle: 'kind' must be"},
         {Course(R"({"par": 2, "tiles": ["H", ".", "S"], "obstacle": {"kind": "bar", "at": [0.5, 1.5], "speed": 1e9}})"), 0,
          "obstacle: 'speed' must lie in"},
+        {Course(R"({"par": 2, "tiles": ["H", ".", "S"], "obstacles": {"kind": "bar"}})"), 0,
+         "'obstacles' must be an array"},
+        {Course(R"({"par": 2, "tiles": ["H", ".", "S"], "obstacles": [{"kind": "bar", "at": [0.5, 1.5]}, 4]})"), 0,
+         "obstacle 1 must be an object"},
+        {Course(R"({"par": 2, "tiles": ["H", ".", "S"], "obstacles": [{"kind": "slider", "at": [0.5, 1.5], "speed": 0}]})"),
+         0, "obstacle 0: a moving piece needs a 'speed'"},
+        {Course(R"({"par": 2, "tiles": ["H", ".", "S"], "obstacles": [{"kind": "gate", "at": [0.5, 1.5], "length": 0.12}]})"),
+         0, "obstacle 0: a gate's opening must be"},
+        {Course(R"({"par": 2, "tiles": ["H", ".", "S"], "obstacles": [{"kind": "bumper", "at": [0.5, 1.5], "length": 0.9}]})"),
+         0, "obstacle 0: a bumper must be narrower"},
+        {Course(R"({"par": 2, "tiles": ["H", ".", "S"], "obstacles": [{"kind": "bumper", "at": [0.5, 1.5], "radius": 1}]})"),
+         0, "obstacle 0: unknown key 'radius'"},
+        {Course(R"({"par": 2, "tiles": ["H", ".", "S"], "obstacles": [)" + [] {
+             std::string many;
+             for (int i = 0; i < 25; ++i) many += std::string(i ? "," : "") + R"({"kind": "bumper", "at": [0.5, 1.5]})";
+             return many;
+         }() + "]}"),
+         0, "'obstacles' must be an array of at most 24"},
         {Course(R"({"par": 2, "tiles": ["H", "S"], "overview": {"waypoints": []}})"), 0, "'waypoints' must be an array"},
         {Course(R"({"par": 2, "tiles": ["H", "S"], "overview": {"camera": [1, 2]}})"), 0, "'camera' must be 3 numbers"},
         {Course(R"({"par": 2, "tiles": ["H", "S"], "origin": [0, 0, null]})"), 0, "'origin' must be 3 numbers"},

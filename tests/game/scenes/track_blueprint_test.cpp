@@ -266,35 +266,122 @@ TEST(TrackBlueprint, BordersFenceThePlayArea) {
     });
 }
 
-TEST(TrackBlueprint, MovingObstaclesTurnAtBallHeight) {
+TEST(TrackBlueprint, MovingObstaclesSweepAtBallHeight) {
     int seen = 0;
     ForEachTrack([&](const CourseDef& course, const TrackDef& t, const TrackBlueprint& bp) {
-        ASSERT_EQ(bp.obstacle.has_value(), t.obstacle.kind != ObstacleKind::None);
-        if (!bp.obstacle) return;
-        ++seen;
-        const MovingObstacle& o = *bp.obstacle;
-        EXPECT_FALSE(o.mesh.empty());
-        EXPECT_FALSE(o.colliders.empty());
-        EXPECT_NE(o.speed, 0.0f);
-        EXPECT_NEAR(glm::dot(engine::math::Up(o.rotation), o.axis), 1.0f, 1e-4f);
-        // Somewhere in its turn a collider covers a point at ball height over the floor.
-        const float floorY = t.origin.y + static_cast<float>(t.At(static_cast<int>(t.obstacle.at.y), static_cast<int>(t.obstacle.at.x)).level) *
-                                              course.kit.heightStep;
-        bool blocks = false;
-        for (int step = 0; step < 36 && !blocks; ++step) {
-            const engine::Quat q = engine::math::AngleAxis(10.0f * static_cast<float>(step), o.axis) * o.rotation;
-            for (const ColliderShape& s : o.colliders) {
-                ColliderShape w = s;
-                w.center = o.pivot + q * s.center;
-                w.rotation = q * s.rotation;
-                for (float dx = -0.3f; dx <= 0.3f; dx += 0.05f)
-                    for (float dz = -0.3f; dz <= 0.3f; dz += 0.05f)
-                        blocks = blocks || w.Contains({o.pivot.x + dx, floorY + course.kit.ballRadius, o.pivot.z + dz});
+        std::vector<const ObstacleDef*> moving;
+        for (const ObstacleDef& d : t.obstacles)
+            if (IsMoving(d.kind)) moving.push_back(&d);
+        ASSERT_EQ(bp.obstacles.size(), moving.size());
+        for (std::size_t i = 0; i < moving.size(); ++i) {
+            ++seen;
+            const MovingObstacle& o = bp.obstacles[i];
+            const ObstacleDef& d = *moving[i];
+            EXPECT_FALSE(o.mesh.empty());
+            EXPECT_FALSE(o.colliders.empty());
+            EXPECT_NE(o.speed, 0.0f);
+            if (!o.slides) {
+                EXPECT_NEAR(glm::dot(engine::math::Up(o.rotation), o.axis), 1.0f, 1e-4f);
             }
+            // Somewhere in its motion a collider covers a point at ball height over the floor.
+            const float floorY = t.origin.y + static_cast<float>(t.At(static_cast<int>(d.at.y), static_cast<int>(d.at.x)).level) *
+                                                  course.kit.heightStep;
+            bool blocks = false;
+            for (int step = 0; step < 36 && !blocks; ++step) {
+                const float seconds = 10.0f * static_cast<float>(step) / std::fabs(o.speed);
+                const engine::Quat q =
+                    o.slides ? o.rotation : engine::math::AngleAxis(10.0f * static_cast<float>(step), o.axis) * o.rotation;
+                const Vec3 origin = o.PositionAt(seconds);
+                for (const ColliderShape& s : o.colliders) {
+                    ColliderShape w = s;
+                    w.center = origin + q * s.center;
+                    w.rotation = q * s.rotation;
+                    for (float dx = -0.3f; dx <= 0.3f; dx += 0.05f)
+                        for (float dz = -0.3f; dz <= 0.3f; dz += 0.05f)
+                            blocks = blocks || w.Contains({o.pivot.x + dx, floorY + course.kit.ballRadius, o.pivot.z + dz});
+                }
+            }
+            EXPECT_TRUE(blocks);
         }
-        EXPECT_TRUE(blocks);
     });
     EXPECT_GE(seen, 2);
+}
+
+// A course of one track with the given pieces on a long straight fairway.
+CourseDef PieceCourse(const std::string& obstacles) {
+    const std::string text = R"({"name": "Pieces", "theme": "park", "tracks": [{"par": 3, "tiles": [
+        "#.H.#", "#...#", "#...#", "#...#", "#...#", "#.S.#"], "obstacles": [)" + obstacles + "]}]}";
+    CourseResult r = ParseCourse(text, "pieces.json");
+    EXPECT_TRUE(r.ok()) << (r.errors.empty() ? "" : r.errors[0].Message());
+    return r.ok() ? std::move(*r.course) : CourseDef{};
+}
+
+// Is the point inside any of these shapes?
+bool InAny(const std::vector<ColliderShape>& shapes, const Vec3& p) {
+    for (const ColliderShape& s : shapes)
+        if (s.Contains(p)) return true;
+    return false;
+}
+
+TEST(TrackBlueprint, WindmillTunnelLetsThreeBallsThrough) {
+    const CourseDef course = PieceCourse(R"({"kind": "windmill", "at": [2.5, 2.5], "facing": "south"})");
+    ASSERT_EQ(course.tracks.size(), 1u);
+    const TrackBlueprint bp = BuildTrackBlueprint(course, 0);
+    const float r = course.kit.ballRadius;
+    const Vec3 centre = course.tracks[0].origin + course.tracks[0].MapToLocal(2.5f, 2.5f, r, course.kit.tileSize);
+    // The mill stands in the way beside the tunnel...
+    EXPECT_TRUE(InAny(bp.propColliders, centre + Vec3(0.3f, 0, 0)));
+    EXPECT_TRUE(InAny(bp.propColliders, centre + Vec3(-0.3f, 0, 0)));
+    // ...and a ball's full width is clear one and a half ball widths either side of the
+    // middle, all through the mill.
+    for (float across = -3 * r + r; across <= 3 * r - r + 1e-4f; across += 0.5f * r)
+        for (float along = -0.5f; along <= 0.5f; along += 0.02f)
+            for (float dx : {-r, 0.0f, r})
+                for (float dy : {-0.9f * r, 0.0f, 0.9f * r})
+                    ASSERT_FALSE(InAny(bp.propColliders, centre + Vec3(across + dx, dy, along)))
+                        << "across " << across << " along " << along;
+}
+
+TEST(TrackBlueprint, GateLeavesItsOpeningAndClosesTheRest) {
+    const CourseDef course = PieceCourse(R"({"kind": "gate", "at": [1.7, 2.5], "length": 0.3})");
+    ASSERT_EQ(course.tracks.size(), 1u);
+    const TrackBlueprint bp = BuildTrackBlueprint(course, 0);
+    const TrackDef& t = course.tracks[0];
+    const float y = course.kit.ballRadius;
+    auto at = [&](float col) { return t.origin + t.MapToLocal(col, 2.5f, y, course.kit.tileSize); };
+    // Open around 1.7 (0.15 either side); walls from the opening out to the tile's sides.
+    for (float col : {1.6f, 1.7f, 1.8f}) EXPECT_FALSE(InAny(bp.borderColliders, at(col))) << col;
+    for (float col : {1.05f, 1.5f, 1.9f, 2.5f, 2.95f}) EXPECT_TRUE(InAny(bp.borderColliders, at(col))) << col;
+}
+
+TEST(TrackBlueprint, BumpersAreRoundPostsOfTheirOwn) {
+    const CourseDef course =
+        PieceCourse(R"({"kind": "bumper", "at": [1.5, 2.5]}, {"kind": "bumper", "at": [3.5, 3.5], "length": 0.3})");
+    ASSERT_EQ(course.tracks.size(), 1u);
+    const TrackBlueprint bp = BuildTrackBlueprint(course, 0);
+    ASSERT_EQ(bp.bumperColliders.size(), 2u);
+    EXPECT_TRUE(bp.obstacles.empty());  // still pieces need no moving body
+    EXPECT_EQ(bp.bumperColliders[0].kind, ShapeKind::Cylinder);
+    EXPECT_FLOAT_EQ(bp.bumperColliders[0].halfExtents.x, 0.1f);
+    EXPECT_FLOAT_EQ(bp.bumperColliders[1].halfExtents.x, 0.15f);
+    // Taller than the ball, standing on the floor.
+    const ColliderShape& b = bp.bumperColliders[0];
+    EXPECT_NEAR(b.center.y - b.halfExtents.y, course.tracks[0].origin.y, 1e-4f);
+    EXPECT_GT(2 * b.halfExtents.y, 2 * course.kit.ballRadius);
+}
+
+TEST(TrackBlueprint, SliderTravelsAcrossItsFacing) {
+    const CourseDef course = PieceCourse(R"({"kind": "slider", "at": [2.5, 2.5], "facing": "north", "length": 1.2, "speed": 90})");
+    ASSERT_EQ(course.tracks.size(), 1u);
+    const TrackBlueprint bp = BuildTrackBlueprint(course, 0);
+    ASSERT_EQ(bp.obstacles.size(), 1u);
+    const MovingObstacle& o = bp.obstacles[0];
+    EXPECT_TRUE(o.slides);
+    // North-facing: it slides east and west, 0.6 either way, a quarter swing each second.
+    EXPECT_NEAR(glm::length(o.PositionAt(0) - o.pivot), 0.0f, 1e-5f);
+    EXPECT_NEAR(o.PositionAt(1).x - o.pivot.x, 0.6f, 1e-4f);
+    EXPECT_NEAR(o.PositionAt(1).z - o.pivot.z, 0.0f, 1e-4f);
+    EXPECT_NEAR(o.PositionAt(3).x - o.pivot.x, -0.6f, 1e-4f);
 }
 
 }  // namespace

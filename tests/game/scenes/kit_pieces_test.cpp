@@ -1,0 +1,184 @@
+// The track kit's pieces with the real ball on them: the ball crosses them without hopping,
+// cannot get stuck in them, comes to rest after them, and each piece does what it is for.
+
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/game/scenes/kit_stage.h"
+
+namespace kitstage {
+namespace {
+
+// A straight fairway three tiles wide and nine long, with `pieces` on it.
+std::string Straight(const std::string& pieces) {
+    return R"({"par": 3, "tiles": ["#####", "#.H.#", "#...#", "#...#", "#...#", "#...#", "#...#", "#...#", "#...#",
+                                   "#.S.#", "#####"], "obstacles": [)" +
+           pieces + "]}";
+}
+const Vec3 kNorth{0, 0, 1};
+
+TEST(KitPieces, WindmillTunnelLetsAFairShotThrough) {
+    // The sails barely turn and stand as an X: the tunnel's middle is clear under the hub.
+    KitStage s(Straight(R"({"kind": "windmill", "at": [2.5, 5.5], "facing": "south", "speed": 0.01, "phase": 45})"));
+    const Vec3 mill = s.BallAt(2.5f, 5.5f);
+    for (float across : {-0.08f, 0.0f, 0.08f}) {  // anywhere within a ball and a half of the middle
+        SCOPED_TRACE(across);
+        const KitStage::Roll roll = s.Shoot(s.BallAt(2.5f + across, 8.5f), kNorth, 2.5f);
+        EXPECT_TRUE(roll.rested);
+        EXPECT_GT(roll.rest.z, mill.z + 0.4f) << "through the mill and out the other side";
+        EXPECT_LT(roll.maxLift, 0.01f);
+    }
+    // Beside the tunnel the mill stops the ball.
+    const KitStage::Roll blocked = s.Shoot(s.BallAt(2.5f + 0.32f, 8.5f), kNorth, 2.5f);
+    EXPECT_LT(blocked.rest.z, mill.z);
+}
+
+TEST(KitPieces, BumperThrowsTheBallBackLivelierThanABorder) {
+    KitStage s(Straight(R"({"kind": "bumper", "at": [2.5, 4.5]})"));
+    // Straight at the bumper, and at the north border beside it, both at 1.5 m/s; measure
+    // the speed coming back a moment after the knock.
+    auto rebound = [&](float col, float row) {
+        s.body->Sleep();
+        s.ball->transform().SetPosition(s.BallAt(col, row));
+        s.w.Step(1, engine::Time::fixedDeltaTime);
+        s.body->SetVelocity(kNorth * 1.5f);
+        s.body->SetAngularVelocity(Vec3(1.5f / s.BallRadius(), 0, 0));
+        float fastestBack = 0;
+        for (int i = 0; i < 150; ++i) {
+            s.w.Step(1, engine::Time::fixedDeltaTime);
+            fastestBack = std::max(fastestBack, -s.body->velocity().z);
+        }
+        return fastestBack;
+    };
+    const float fromBumper = rebound(2.5f, 5.3f);
+    const float fromBorder = rebound(1.5f, 1.9f);
+    EXPECT_GT(fromBumper, 0.7f * 1.5f);  // the ball's spin, against the knock, takes the rest
+    EXPECT_GT(fromBumper, 1.4f * fromBorder);
+}
+
+TEST(KitPieces, GateLetsTheBallThroughItsOpeningOnly) {
+    KitStage s(Straight(R"({"kind": "gate", "at": [2.5, 5.5], "length": 0.3})"));
+    const float gateZ = s.BallAt(2.5f, 5.5f).z;
+    const KitStage::Roll through = s.Shoot(s.BallAt(2.5f, 8.5f), kNorth, 2.5f);
+    EXPECT_TRUE(through.rested);
+    EXPECT_GT(through.rest.z, gateZ + 0.3f);
+    EXPECT_LT(through.maxLift, 0.01f);
+    for (float col : {1.5f, 3.5f}) {
+        const KitStage::Roll blocked = s.Shoot(s.BallAt(col, 8.5f), kNorth, 2.5f);
+        EXPECT_LT(blocked.rest.z, gateZ) << col;
+    }
+}
+
+TEST(KitPieces, SliderPushesTheBallAsideWithoutTrappingIt) {
+    // A fast slider sweeping the fairway's middle: shots into it at any moment of its swing
+    // end at rest on the fairway, never inside the block or through the border.
+    KitStage s(Straight(R"({"kind": "slider", "at": [2.5, 5.5], "facing": "north", "length": 1.6, "speed": 120})"));
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        s.w.Step(7 * i + 3, engine::Time::fixedDeltaTime);  // a different moment of the swing
+        const KitStage::Roll roll = s.Shoot(s.BallAt(2.5f, 6.6f), kNorth, 1.2f, 20);
+        ASSERT_TRUE(roll.rested || roll.holed) << "still moving after 20 s";
+        const Vec3 lo = s.BallAt(1.0f, 10.0f), hi = s.BallAt(4.0f, 1.0f);
+        EXPECT_GT(roll.rest.x, std::min(lo.x, hi.x));
+        EXPECT_LT(roll.rest.x, std::max(lo.x, hi.x));
+        EXPECT_NEAR(roll.rest.y, s.BallAt(2.5f, 6.6f).y, 0.01f) << "resting on the fairway";
+    }
+}
+
+TEST(KitPieces, BarsAndMillsOnOneTrackAllTurn) {
+    KitStage s(Straight(R"({"kind": "bar", "at": [2.5, 3.5], "length": 1.6, "speed": 90},
+                           {"kind": "bar", "at": [2.5, 6.5], "length": 1.6, "speed": -90},
+                           {"kind": "bumper", "at": [1.5, 5.0]})"));
+    ASSERT_EQ(s.blueprint.obstacles.size(), 2u);
+    std::vector<engine::Quat> before;
+    std::vector<engine::Object*> bars;
+    engine::Object& root = s.world.tracks.front()->gameObject();
+    for (int i = 0; i < root.childCount(); ++i)
+        if (root.GetChild(i)->name() == "Obstacle") bars.push_back(root.GetChild(i));
+    ASSERT_EQ(bars.size(), 2u);
+    for (engine::Object* o : bars) before.push_back(o->transform().rotation());
+    s.w.Step(50, engine::Time::fixedDeltaTime);
+    for (std::size_t i = 0; i < bars.size(); ++i)
+        EXPECT_LT(std::fabs(glm::dot(before[i], bars[i]->transform().rotation())), 0.95f) << i;
+}
+
+// Two greens joined by a bridge two tiles long over empty space.
+const char* kBridgeTrack = R"({"par": 2, "tiles": [
+    "#####", "#.H.#", "#...#", "  =  ", "  =  ", "#...#", "#.S.#", "#####"]})";
+
+bool Inside(const game::trackkit::ColliderShape& box, const Vec3& p) { return box.Contains(p); }
+
+TEST(KitPieces, BallCrossesABridgeWithoutAHop) {
+    KitStage s(kBridgeTrack);
+    // The lift counts from the near green over both joins to the far green's first tile;
+    // the knock on the far border is no seam.
+    const float flat = s.track().origin.y, farGreen = s.BallAt(2.5f, 2.0f).z;
+    const KitStage::Roll roll = s.ShootOver([&](const Vec3& p) { return p.z < farGreen ? flat : flat + 1; },
+                                            s.BallAt(2.15f, 5.3f), kNorth, 3.2f);  // past the cup
+    EXPECT_TRUE(roll.rested);
+    EXPECT_LT(roll.maxLift, 0.002f) << "at z " << roll.liftAt.z;
+    EXPECT_GT(roll.rest.z, s.BallAt(2.5f, 2.9f).z) << "over the bridge onto the far green";
+    EXPECT_NEAR(roll.rest.y, s.BallAt(2.5f, 2.5f).y, 0.01f);
+    // The bridge has no borders: nothing stands beside its deck at ball height.
+    const Vec3 side = s.BallAt(2.5f, 4.0f);
+    for (const auto& c : s.blueprint.borderColliders)
+        for (float dx : {-0.55f, 0.55f}) EXPECT_FALSE(c.Contains(side + Vec3(dx, 0, 0)));
+}
+
+TEST(KitPieces, BallRollingOffABridgeLeavesTheTrack) {
+    // Off the bridge's side it falls past the platform and out of the track's volume, which
+    // sends it back to the start in a course.
+    KitStage s(kBridgeTrack);
+    const Vec3 from = s.BallAt(2.5f, 4.5f);
+    const KitStage::Roll roll = s.Shoot(from, {1, 0, 0.3f}, 1.0f, 3);
+    EXPECT_FALSE(roll.holed);
+    EXPECT_FALSE(Inside(s.blueprint.leaveVolume, s.ball->transform().position()));
+}
+
+// The cup on a long fairway with room behind it, so nothing but the cup decides.
+const char* kCupTrack = R"({"par": 2, "tiles": [
+    "#####", "#...#", "#...#", "#.H.#", "#...#", "#...#", "#...#", "#.S.#", "#####"]})";
+
+TEST(KitCup, FairPuttsDropFastBallsSkipOrLipOut) {
+    KitStage s(kCupTrack);
+    const float holeRadius = s.parsed.course->kit.holeRadius;
+    struct Row {
+        float offset;  // of the ball's line from the cup's centre, in hole radii
+        float speed;   // m/s as the ball reaches the rim, rolling straight on
+        bool drops;
+    };
+    const Row rows[] = {
+        {0.0f, 0.4f, true},   // dying at the hole
+        {0.0f, 1.0f, true},   // a fair putt
+        {0.0f, 1.6f, true},   // firm, dead centre
+        {0.0f, 2.0f, true},
+        {0.0f, 2.5f, false},  // much faster than a fair putt: skips over
+        {0.0f, 3.0f, false},
+        {0.0f, 4.0f, false},
+        {0.5f, 0.4f, true},
+        {0.5f, 1.3f, true},
+        {0.5f, 2.0f, false},  // a little off and brisk: lips out
+        {0.5f, 3.0f, false},
+        {0.8f, 0.4f, true},   // slow, near the rim: drops in
+        {0.8f, 1.0f, true},
+        {0.8f, 1.3f, false},  // near the rim and faster: lips out
+        {0.8f, 2.0f, false},
+        {1.2f, 0.4f, false},  // its centre never over the cup
+        {1.2f, 1.0f, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE("offset " + std::to_string(row.offset) + " speed " + std::to_string(row.speed));
+        // From just short of the rim, so the speed is the speed at the cup.
+        const Vec3 from = s.BallAt(2.5f + row.offset * holeRadius, 3.5f + holeRadius + s.BallRadius() + 0.01f);
+        const KitStage::Roll roll = s.Shoot(from, kNorth, row.speed, 8);
+        EXPECT_EQ(roll.holed, row.drops);
+        if (!row.drops) {
+            EXPECT_GT(roll.minY, s.BallAt(2.5f, 3.5f).y - s.BallRadius()) << "never fell into the cup";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kitstage
