@@ -45,7 +45,9 @@ void Follow::Awake() {
     onSleep.Set([this] {
         zoomEnabled = true;
         const GameManager* gm = GameManager::Instance();
-        if (pointerLine && !(gm && gm->InGoal())) pointerLine->SetEnabled(true);
+        // No aim where no shot follows: in the goal, or when the rest ends the track at the
+        // stroke limit ("Out of Strokes!").
+        if (pointerLine && !(gm && (gm->InGoal() || gm->OutOfStrokes()))) pointerLine->SetEnabled(true);
     });
     onWakeUp.Set([this] {
         if (pointerLine) pointerLine->SetEnabled(false);

@@ -32,7 +32,18 @@ Savable<GameStateData> SavedGameOf(int level) {
     return Savable<GameStateData>(std::string(GameManager::saveLocation.at(static_cast<std::size_t>(level))));
 }
 bool ValidLevel(int level) { return level >= 0 && level < GameManager::numberOfLevels; }
+
+// A disabled Continue must not glow like the main button it is when a game waits.
+const engine::Color kDisabledFill = engine::Color::Hex(0xC9CCD8, 0.85f);
 }  // namespace
+
+int SavedGameHole(int level) {
+    if (!ValidLevel(level)) return 0;
+    const Savable<GameStateData> file = SavedGameOf(level);
+    if (!file.Exists()) return 0;
+    const int track = file.Load().currentTrackId;
+    return track >= 0 && track < ScoreManager::kTracks ? track + 1 : 0;
+}
 
 engine::Color HsvToRgb(float h, float s, float v) {
     const float x = 6 * h;
@@ -82,8 +93,14 @@ void MainMenuController::Awake() {
         }
     }
 
-    if (engine::Button* button = continueButton.Get())
+    if (engine::Button* button = continueButton.Get()) {
         continueLabel = button->gameObject().GetComponentInChildren<engine::Label>(true);
+        if (const auto* fill = button->gameObject().GetComponent<engine::Image>()) {
+            continueFill = fill->color();
+            continueShadow = fill->shadow;
+        }
+    }
+    if (engine::Object* dialog = newGameDialog.Get()) dialog->SetActive(false);
 
     stateSections.push_back(engine::StateReport::Add("selectedLevel", [self = engine::Ref<MainMenuController>(this)] {
         return self ? nlohmann::json(self->selectedLevelIndex) : nlohmann::json();
@@ -152,6 +169,15 @@ void MainMenuController::UpdateContinueButton() {
     button->SetEnabled(exists);
     if (engine::Label* label = continueLabel.Get())
         label->SetColor(exists ? button->colors().highlightedColor : button->colors().disabledColor);
+    if (auto* fill = button->gameObject().GetComponent<engine::Image>()) {
+        fill->SetColor(exists ? continueFill : kDisabledFill);
+        fill->shadow = exists ? continueShadow : std::nullopt;
+    }
+}
+
+bool MainMenuController::AskingForNewGame() const {
+    const engine::Object* dialog = newGameDialog.Get();
+    return dialog && dialog->activeSelf();
 }
 
 void MainMenuController::UpdateGooglePlayIcons() {
@@ -186,8 +212,26 @@ void MainMenuController::TellCourseCannotLoad() {
 
 void MainMenuController::NewGame() {
     if (!CourseCanStart()) return;
+    const int hole = SavedGameHole(selectedLevelIndex);
+    engine::Object* dialog = newGameDialog.Get();
+    if (hole == 0 || !dialog) {
+        ConfirmNewGame();
+        return;
+    }
+    if (engine::Label* note = newGameNote.Get())
+        note->SetText("Your game in progress on hole " + std::to_string(hole) + " will be lost.");
+    dialog->SetActive(true);
+}
+
+void MainMenuController::ConfirmNewGame() {
+    if (engine::Object* dialog = newGameDialog.Get()) dialog->SetActive(false);
+    if (!CourseCanStart()) return;
     if (ValidLevel(selectedLevelIndex)) SavedGameOf(selectedLevelIndex).Delete();
     PlaySelectedScene();
+}
+
+void MainMenuController::CancelNewGame() {
+    if (engine::Object* dialog = newGameDialog.Get()) dialog->SetActive(false);
 }
 
 void MainMenuController::ToggleGooglePlayGames() {

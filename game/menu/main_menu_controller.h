@@ -22,6 +22,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/ui/image.h"
 #include "engine/ui/ui_texture.h"
 #include "game/menu/scroll_snap_rect.h"
 
@@ -53,6 +54,9 @@ public:
     engine::Ref<engine::CanvasGroup> fadingOverlay;
     engine::Ref<engine::RectTransform> loadingBar;           // its object also carries an Image
     engine::Ref<engine::Image> loadingBackground;            // tinted with a random hue
+    /// Asks before "New Game" throws a game in progress away: shown (active) while it asks.
+    engine::Ref<engine::Object> newGameDialog;
+    engine::Ref<engine::Label> newGameNote;  // says which hole the lost game had reached
     engine::Ref<Notice> notice;                              // tells why a course does not start
     /// Whether course `level`'s file can be loaded now; empty: always. A course that cannot
     /// be loaded is not started: the menu stays and says so.
@@ -61,8 +65,11 @@ public:
     // [SECTION] bound to the menu's buttons
     /// Starts the selected course as it was left (its saved game, if any, resumes).
     void PlaySelectedScene();
-    /// Deletes the selected course's saved game, then starts it.
+    /// Starts the selected course afresh; asks first (newGameDialog) when it has a saved game.
     void NewGame();
+    /// The dialog's answers: delete the saved game and start, or stay in the menu.
+    void ConfirmNewGame();
+    void CancelNewGame();
     void ToggleGooglePlayGames();
     void ShowGooglePlayAchievements();
     void UpdateGooglePlayIcons();
@@ -78,6 +85,7 @@ public:
     int SelectedLevelIndex() const { return selectedLevelIndex; }
     bool SignedIn() const { return signedIn; }
     bool ContinueEnabled() const;
+    bool AskingForNewGame() const;
     const std::vector<int>& SceneIndices() const { return sceneIndices; }
     float LoadingBarWidth() const { return loadingBarWidth; }
 
@@ -104,7 +112,12 @@ private:
     bool signedIn = false;
     float loadingBarWidth = 0;
     std::vector<int> stateSections;
+    engine::Color continueFill{1, 1, 1, 1};
+    std::optional<engine::UiShadow> continueShadow;
 };
+
+/// The hole (from 1) a saved game of `level` waits on, or 0 when there is none.
+int SavedGameHole(int level);
 
 /// HSV (each 0..1) to RGB, opacity 1.
 engine::Color HsvToRgb(float h, float s, float v);

@@ -485,6 +485,16 @@ Ticket* BuildCard(Object* page, const Layout& l, int level, const CourseLook& lo
                                 std::min(54.0f, body * 0.4f), ui::kAccentColor, engine::TextAlignment::Right, true);
     score->rectTransform()->pivot = {1, 0.5f};
 
+    // A game waiting on this course: which hole it reached, on the picture's lower edge.
+    if (const int hole = SavedGameHole(level); hole > 0) {
+        const std::string text = "\uE037  in progress: hole " + std::to_string(hole);
+        engine::Image* pill = ui::CreatePanel("InProgress", o, {pad * 0.6f, -l.pictureHeight + 16}, {300, 52},
+                                              ui::kAccentColor, 26, {0, 1});
+        pill->rectTransform()->pivot = {0, 0};
+        pill->raycastTarget = false;
+        Text("Label", &pill->gameObject(), text, {0, 0}, {290, 44}, 24, kWhite, engine::TextAlignment::Center, true);
+    }
+
     // The award: a gold medal pinned to the picture's corner.
     engine::Image* award =
         ui::CreatePanel("Award", o, {-22, -l.pictureHeight + 44}, {92, 92}, Color::Hex(0xF2C94C), 46, {1, 1});
@@ -759,6 +769,31 @@ engine::BuildSteps Build(engine::Scene& /*scene*/, MainMenuSceneOptions options)
     news->newsLinkLabel = newsButton->gameObject().FindChild("Label")->GetComponent<engine::Label>();
     news->background = &newsBackdrop->gameObject();
     newsButton->onClick.AddListener([news] { news->OnOpenNews(); });
+
+    // "New Game" over a game in progress asks first.
+    Object* askCanvas = ui::CreateCanvas("NewGameCanvas", kReference, 9);
+    Object* ask = ui::CreateStretched("NewGameDialog", askCanvas);
+    ask->AddComponent<engine::Image>()->SetColor(Color(0.07f, 0.08f, 0.16f, 0.55f));  // takes every touch behind it
+    {
+        const Vec2 size(std::min(760.0f, l.units.x - 60), 380);
+        engine::Image* panel = ui::CreatePanel("Panel", ask, {0, 0}, size, ui::kPanelColor, 24);
+        panel->shadow = engine::UiShadow{Color(0.05f, 0.05f, 0.15f, 0.35f), {0, -10}, 40};
+        Object* p = &panel->gameObject();
+        Text("Title", p, "Start a new game?", {0, size.y * 0.5f - 64}, {size.x - 60, 64}, 42, ui::kTextColor,
+             engine::TextAlignment::Center, true);
+        engine::Label* note = Text("Note", p, "", {0, 20}, {size.x - 80, 90}, 28, kMuted, engine::TextAlignment::Center);
+        const float bw = std::min(300.0f, (size.x - 100) * 0.5f);
+        const float by = -size.y * 0.5f + 70;
+        engine::Button* keep =
+            ui::CreateButton("KeepGameButton", p, "Cancel", {-bw * 0.5f - 10, by}, {bw, 88}, ui::kTrackColor);
+        engine::Button* fresh = ui::CreateButton("ConfirmNewGameButton", p, "\uE145 New Game", {bw * 0.5f + 10, by},
+                                                 {bw, 88});
+        keep->onClick.AddListener([controller] { controller->CancelNewGame(); });
+        fresh->onClick.AddListener([controller] { controller->ConfirmNewGame(); });
+        controller->newGameDialog = ask;
+        controller->newGameNote = note;
+        ask->SetActive(false);
+    }
 
     // The notice over everything but the loading screen.
     Object* noticeCanvas = ui::CreateCanvas("NoticeCanvas", kReference, 10);

@@ -198,7 +198,7 @@ Pause* BuildPauseMenu() {
     Object* dialog = &Card(&confirmation->gameObject(), {900, 460})->gameObject();
     Label* question = Text("Title", dialog, "", {0, -56}, {800, 100}, 58, {0.5f, 1}, TextAlignment::Center);
     question->bold = true;
-    Label* note = Text("Note", dialog, "Are you sure?", {0, -160}, {800, 70}, 36, {0.5f, 1}, TextAlignment::Center);
+    Label* note = Text("Note", dialog, "", {0, -150}, {820, 110}, 34, {0.5f, 1}, TextAlignment::Center);
     note->SetColor(kMutedText);
     Button* cancel = SecondaryButton("Cancel", dialog, "Cancel", {-200, 64}, {360, 112}, {0.5f, 0});
     Button* accept = PrimaryButton("Accept", dialog, "Accept", {200, 64}, {360, 112}, {0.5f, 0});
@@ -234,6 +234,7 @@ Pause* BuildPauseMenu() {
     pause->mainCanvas = main;
     pause->confirmationCanvas = confirmation;
     pause->confirmationTitle = question;
+    pause->confirmationNote = note;
     pause->cancelButton = cancel;
     pause->acceptButton = accept;
     pause->creditsCanvas = creditsPage;
@@ -265,7 +266,7 @@ Pause* BuildPauseMenu() {
     tilt.normal->onValueChanged.AddListener(axis(&Pause::SetYAxisInverted, false));
     restart->onClick.AddListener(bind(&Pause::ShowRespawnConfirmation));
     quit->onClick.AddListener(bind(&Pause::ShowMainMenuConfirmation));
-    skip->onClick.AddListener(bind(&Pause::SkipTrack));
+    skip->onClick.AddListener(bind(&Pause::ShowSkipConfirmation));
     credits->onClick.AddListener(bind(&Pause::ShowCredits));
     back->onClick.AddListener(bind(&Pause::HideCredits));
     const Ref<ComfortMenu> comfortRef(comfortMenu);

@@ -162,9 +162,11 @@ void Pause::SetYAxisInverted(bool inverted) { SettingsManager::Instance().SetInv
 
 // [SECTION] confirmation dialog
 
-void Pause::ShowConfirmationDialog(std::string_view message, std::string_view cancelText, std::string_view acceptText,
-                                   std::function<void()> onCancel, std::function<void()> onAccept) {
+void Pause::ShowConfirmationDialog(std::string_view message, std::string_view note, std::string_view cancelText,
+                                   std::string_view acceptText, std::function<void()> onCancel,
+                                   std::function<void()> onAccept) {
     SetText(confirmationTitle, message);
+    SetText(confirmationNote, note);
     if (engine::Button* b = cancelButton.Get()) b->onClick.AddListener(std::move(onCancel));
     if (engine::Button* b = acceptButton.Get()) b->onClick.AddListener(std::move(onAccept));
     SetButtonText(cancelButton, cancelText);
@@ -181,10 +183,21 @@ void Pause::HideConfirmationDialog() {
     Fire(mainCanvas, "in");
 }
 
+namespace {
+std::string StrokesTaken(int strokes) {
+    return std::to_string(strokes) + (strokes == 1 ? " stroke" : " strokes");
+}
+}  // namespace
+
 void Pause::ShowRespawnConfirmation() {
+    // A restart is no mulligan: say so before the player finds out on the scoreboard.
+    const GameManager* game = GameManager::Instance();
+    const int strokes = game ? game->CurrentTrackHits() : 0;
+    const std::string note = strokes > 0 ? "Back to the start. Your " + StrokesTaken(strokes) + " still count."
+                                         : "Back to the start. Strokes taken still count.";
     engine::Ref<Pause> self(this);
     ShowConfirmationDialog(
-        "Restart Track", "Cancel", "Accept",
+        "Restart Track", note, "Cancel", "Accept",
         [self] {
             if (self) self->HideConfirmationDialog();
         },
@@ -193,10 +206,22 @@ void Pause::ShowRespawnConfirmation() {
         });
 }
 
+void Pause::ShowSkipConfirmation() {
+    engine::Ref<Pause> self(this);
+    ShowConfirmationDialog(
+        "Skip Track", "The track counts " + StrokesTaken(kSkipStrokes) + ".", "Cancel", "Skip",
+        [self] {
+            if (self) self->HideConfirmationDialog();
+        },
+        [self] {
+            if (self) self->SkipTrack();
+        });
+}
+
 void Pause::ShowMainMenuConfirmation() {
     engine::Ref<Pause> self(this);
     ShowConfirmationDialog(
-        "Quit to Main Menu", "Cancel", "Accept",
+        "Quit to Main Menu", "Your game is saved.", "Cancel", "Accept",
         [self] {
             if (self) self->HideConfirmationDialog();
         },
@@ -227,7 +252,7 @@ void Pause::ToMainMenu() {
 
 void Pause::SkipTrack() {
     if (GameManager* game = Course()) {
-        game->SetCurrentTrackHits(7);
+        game->SetCurrentTrackHits(kSkipStrokes);
         game->RefreshCurrentTrackText();
         game->Respawn();
     }

@@ -1,8 +1,8 @@
 #pragma once
 // Pause: the controller of the pause scene, which the interface loads additively over a
 // course scene while the game is paused. Shows and edits the five settings, and offers
-// resume, restart track and quit (each of those two behind a confirmation dialog), skip
-// track and the credits. Every way out saves the preference store and disables this
+// resume, restart track, skip track and quit (each of those three behind a confirmation
+// dialog that says what it costs), and the credits. Every way out saves the preference store and disables this
 // scene's event system first.
 
 #include <functional>
@@ -42,6 +42,7 @@ public:
     engine::Ref<engine::Canvas> mainCanvas;  // animator with "in"/"out"
     engine::Ref<engine::Canvas> confirmationCanvas;
     engine::Ref<engine::Label> confirmationTitle;
+    engine::Ref<engine::Label> confirmationNote;  // what the action costs
     engine::Ref<engine::Button> cancelButton;
     engine::Ref<engine::Button> acceptButton;
     engine::Ref<engine::Canvas> creditsCanvas;
@@ -56,6 +57,7 @@ public:
     void SetYAxisInverted(bool inverted);
     void ShowRespawnConfirmation();
     void ShowMainMenuConfirmation();
+    void ShowSkipConfirmation();
     void SkipTrack();
     void ShowCredits();
     void HideCredits();
@@ -66,6 +68,9 @@ public:
 
     const std::vector<std::string>& QualityNames() const { return qualityNames; }
 
+    /// What a skipped track counts.
+    static constexpr int kSkipStrokes = 7;
+
 private:
     engine::Routine IncreaseQuality();
     engine::Routine DecreaseQuality();
@@ -74,8 +79,9 @@ private:
     void UpdateQualityControls(int quality);
     void UpdateXAxisControls(bool inverted);
     void UpdateYAxisControls(bool inverted);
-    void ShowConfirmationDialog(std::string_view message, std::string_view cancelText, std::string_view acceptText,
-                                std::function<void()> onCancel, std::function<void()> onAccept);
+    void ShowConfirmationDialog(std::string_view message, std::string_view note, std::string_view cancelText,
+                                std::string_view acceptText, std::function<void()> onCancel,
+                                std::function<void()> onAccept);
     void HideConfirmationDialog();
     void ToMainMenu();
     void Respawn();

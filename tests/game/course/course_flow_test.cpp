@@ -17,6 +17,7 @@
 #include "game/ball/hit_button.h"
 #include "game/course/game_manager.h"
 #include "game/course/goal.h"
+#include "engine/render/line_renderer.h"
 #include "game/course/savable.h"
 #include "game/course/track.h"
 #include "game/persistence/score_manager.h"
@@ -82,6 +83,7 @@ protected:
             gm->guiManager.hitButton = shot;
             gm->guiManager.pauseScene = "Pause";
             ball = course.ball.Get();
+            pointerLine = course.rig->GetComponent<engine::LineRenderer>();
         });
     }
     bool Settle(int maxFrames = 1200) {
@@ -96,6 +98,7 @@ protected:
     Ball* ball = nullptr;
     engine::Slider* slider = nullptr;
     engine::Label* parLabel = nullptr;
+    engine::LineRenderer* pointerLine = nullptr;
     std::size_t trackLimit = 0;  // > 0: the course ends after this many tracks
 };
 
@@ -206,6 +209,7 @@ TEST_F(CourseFlow, OutOfStrokesEndsTheTrackAtTheNextRest) {
     EXPECT_TRUE(gm->OutOfStrokes());
     ASSERT_TRUE(world.StepUntil([&] { return gm->guiManager.UiState() == UIState::ParMessage; }, 1500, 0.02f));
     EXPECT_EQ(parLabel->text(), "<size=\"24\">Out of Strokes!</size>");
+    EXPECT_FALSE(pointerLine->enabled()) << "no aim line where no shot follows";
     EXPECT_EQ(File().Load().state, State::Start);
     world.Step(2);
     bool notFair = false;

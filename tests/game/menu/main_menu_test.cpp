@@ -131,15 +131,22 @@ TEST_F(MainMenuTest, ContinueFollowsTheCarouselAndTheSavedGames) {
     EXPECT_EQ(rig_.menu->SceneIndices(), (std::vector<int>{1, 2}));
     EXPECT_TRUE(rig_.continueButton->enabled());
     EXPECT_EQ(rig_.continueLabel->color(), rig_.continueButton->colors().highlightedColor);
+    const engine::Color glowing = rig_.continueButton->gameObject().GetComponent<engine::Image>()->color();
 
     rig_.carousel->NextScreen();
     ASSERT_TRUE(worldPtr_->StepUntil([&] { return rig_.menu->SelectedLevelIndex() == 1; }, 120));
     EXPECT_FALSE(rig_.continueButton->enabled()) << "no rooftops game saved";
     EXPECT_EQ(rig_.continueLabel->color(), rig_.continueButton->colors().disabledColor);
+    // It looks disabled: not the accent fill, no glow.
+    const auto* fill = rig_.continueButton->gameObject().GetComponent<engine::Image>();
+    EXPECT_FALSE(fill->color() == glowing);
+    EXPECT_LT(fill->color().a, 1.0f);
+    EXPECT_FALSE(fill->shadow.has_value());
 
     rig_.carousel->PreviousScreen();
     ASSERT_TRUE(worldPtr_->StepUntil([&] { return rig_.menu->SelectedLevelIndex() == 0; }, 120));
     EXPECT_TRUE(rig_.continueButton->enabled());
+    EXPECT_EQ(fill->color(), glowing);
     EXPECT_EQ(rig_.continueLabel->color(), rig_.continueButton->colors().highlightedColor);
 
     // What --dump-state shows, while the menu lives and not after.
@@ -163,15 +170,39 @@ TEST_F(MainMenuTest, NewGameDeletesOnlyTheSelectedCoursesSaveAndLoadsIt) {
     rig_.carousel->NextScreen();
     ASSERT_TRUE(worldPtr_->StepUntil([&] { return rig_.menu->SelectedLevelIndex() == 1; }, 120));
     rig_.menu->NewGame();
+    EXPECT_TRUE(rig_.menu->AskingForNewGame()) << "a game is in progress: it asks first";
+    rig_.menu->ConfirmNewGame();
+    EXPECT_FALSE(rig_.menu->AskingForNewGame());
     EXPECT_FALSE(Exists("rooftops.dat"));
     EXPECT_TRUE(Exists("park.dat"));
     ASSERT_TRUE(worldPtr_->StepUntil([] { return engine::SceneManager::GetActiveScene()->name() == "Scenes/Rooftops"; }, 200));
+}
+
+TEST_F(MainMenuTest, NewGameOverAGameInProgressAsksAndCancelKeepsIt) {
+    GameStateData saved;
+    saved.currentTrackId = 4;
+    ASSERT_TRUE(Savable<GameStateData>("park.dat").Save(saved));
+    rig_.Build(*worldPtr_);
+    worldPtr_->Step();
+    EXPECT_FALSE(rig_.newGameDialog->activeSelf()) << "hidden until asked";
+    const std::string menuScene = engine::SceneManager::GetActiveScene()->name();
+    rig_.menu->NewGame();
+    EXPECT_TRUE(rig_.newGameDialog->activeSelf());
+    EXPECT_EQ(rig_.newGameNote->text(), "Your game in progress on hole 5 will be lost.");
+    worldPtr_->Step(30);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), menuScene) << "nothing starts before the answer";
+    rig_.menu->CancelNewGame();
+    EXPECT_FALSE(rig_.newGameDialog->activeSelf());
+    EXPECT_TRUE(Exists("park.dat"));
+    EXPECT_EQ(SavedGameHole(0), 5);
+    EXPECT_EQ(SavedGameHole(1), 0);
 }
 
 TEST_F(MainMenuTest, NewGameWithoutASavedGameSimplyLoadsTheCourse) {
     rig_.Build(*worldPtr_);
     worldPtr_->Step();
     rig_.menu->NewGame();
+    EXPECT_FALSE(rig_.menu->AskingForNewGame()) << "nothing to lose, nothing to ask";
     ASSERT_TRUE(worldPtr_->StepUntil([] { return engine::SceneManager::GetActiveScene()->name() == "Scenes/Park"; }, 200));
 }
 

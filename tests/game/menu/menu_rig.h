@@ -69,6 +69,8 @@ struct MenuRig {
     engine::CanvasGroup* overlay = nullptr;
     engine::RectTransform* bar = nullptr;
     engine::Image* loadingBackground = nullptr;
+    engine::Object* newGameDialog = nullptr;
+    engine::Label* newGameNote = nullptr;
 
     /// Builds the menu inside an awake batch, as a scene load does.
     void Build(engine::testing::TestWorld& world) {
@@ -100,6 +102,9 @@ struct MenuRig {
                       ->rectTransform();
             bar->pivot = {0, 0.5f};
 
+            newGameDialog = engine::ui::CreateStretched("NewGameDialog", canvas);
+            newGameNote = engine::ui::CreateLabel("Note", newGameDialog, "", {0, 0}, {600, 80});
+
             menu = canvas->AddComponent<MainMenuController>();
             menu->levelSelector = carousel;
             menu->courses = {{"Scenes/Park", 54}, {"Scenes/Rooftops", 54}};
@@ -111,6 +116,8 @@ struct MenuRig {
             menu->fadingOverlay = overlay;
             menu->loadingBar = bar;
             menu->loadingBackground = loadingBackground;
+            menu->newGameDialog = newGameDialog;
+            menu->newGameNote = newGameNote;
         });
     }
 

@@ -215,6 +215,33 @@ TEST_F(PauseMenu, SkippingSetsSevenStrokesWhateverWasThereAndResumes) {
     }
 }
 
+// Skipping and restarting cost strokes; each asks first and says what it costs.
+TEST_F(PauseMenu, SkipAndRestartAskFirstAndSayWhatTheyCost) {
+    course.game->SetCurrentTrackHits(3);
+    Pause* pause = Open();
+    auto* skip = pause->mainCanvas->gameObject().FindChild("Panel")->FindChild("Skip")->GetComponent<engine::Button>();
+    skip->onClick.Invoke();
+    EXPECT_TRUE(pause->confirmationCanvas->enabled());
+    EXPECT_EQ(pause->confirmationTitle->text(), "Skip Track");
+    EXPECT_EQ(pause->confirmationNote->text(), "The track counts 7 strokes.");
+    EXPECT_EQ(ButtonText(pause->acceptButton.Get()), "Skip");
+    EXPECT_EQ(course.game->CurrentTrackHits(), 3) << "nothing happens before the answer";
+    pause->cancelButton->onClick.Invoke();
+    EXPECT_FALSE(pause->confirmationCanvas->enabled());
+    EXPECT_EQ(course.game->CurrentTrackHits(), 3);
+    EXPECT_TRUE(journal.empty());
+
+    pause->ShowRespawnConfirmation();
+    EXPECT_EQ(pause->confirmationTitle->text(), "Restart Track");
+    EXPECT_EQ(pause->confirmationNote->text(), "Back to the start. Your 3 strokes still count.");
+    pause->cancelButton->onClick.Invoke();
+
+    skip->onClick.Invoke();
+    pause->acceptButton->onClick.Invoke();
+    EXPECT_EQ(course.game->CurrentTrackHits(), 7);
+    EXPECT_EQ(journal, (std::vector<std::string>{"respawn", "resume"}));
+}
+
 TEST_F(PauseMenu, CreditsReportTheirAchievementAndComeBack) {
     Pause* pause = Open();
     pause->ShowCredits();
