@@ -69,6 +69,10 @@ public:
     float minVolume = -20;
     engine::Ref<engine::EventSystem> eventSystem;
     engine::Ref<engine::Slider> overviewSlider;
+    // A practice round: starts on practiceTrack, goes round the tracks, has no stroke limit
+    // and touches neither the saved game nor the records.
+    bool practice = false;
+    int practiceTrack = 0;
 
     // [SECTION] run-time state
     int currentTrackId = 0;
@@ -95,7 +99,7 @@ public:
     void ToMainMenu();
 
     // [SECTION] stroke results
-    bool OutOfStrokes() const { return currentTrackHits >= maxStrokes; }
+    bool OutOfStrokes() const { return !practice && currentTrackHits >= maxStrokes; }
     void ShowParMessage();
 
     // [SECTION] pause, overview and scoreboard requests
