@@ -21,6 +21,7 @@
 #include "game/ball/ball.h"
 #include "game/ball/gesture_area.h"
 #include "game/ball/hit_button.h"
+#include "game/ball/slope_hint.h"
 #include "game/camera/follow.h"
 #include "game/course/ball_rescue.h"
 #include "game/course/game_manager.h"
@@ -97,6 +98,8 @@ engine::BuildSteps BuildCourse(int level) {
     hitButton->gestureArea = gestureArea;
     hitButton->strengthAcceleration = 0.8f;  // a 2.5 s swing: readable, not sluggish
     world.ball->strengthSlider = face.strengthSlider;
+    // Which way the ground falls, beside the resting ball, for players who ask for it.
+    Object::Create("SlopeHint")->AddComponent<SlopeHint>()->ball = world.ball;
 
     // Holding the track and stroke counters shows the scoreboard.
     Object* hudInfo = face.currentTrackText->gameObject().parent();
