@@ -63,6 +63,7 @@ fi
 
 # The game.
 build=$root/build-web/cmake
+mkdir -p "$root/build-web"   # a clean checkout has no build folder yet
 emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMINIGOLF_WEB_PREFIX="$prefix" \
   -Wno-dev >"$root/build-web/configure.log" 2>&1 || { tail -40 "$root/build-web/configure.log" >&2; exit 1; }
 cmake --build "$build" --target minigolf -j"$jobs" | { grep -v '^\[' || true; }
