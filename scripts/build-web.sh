@@ -42,7 +42,7 @@ fi
 # The newest version of each package the lists offer.
 pinned=$(versions | sort -t= -k1,1 -k2,2V | awk -F= '{v[$1]=$2} END{for (p in v) print p"="v[p]}' | sort)
 [ "$(echo "$pinned" | wc -l)" -eq ${#packages[@]} ] || { echo "build-web: source packages not found:" >&2; echo "$pinned" >&2; exit 1; }
-key=$( { echo "$pinned"; emcc --version | head -n1; cat "$root/scripts/web/build-deps.sh"; } | sha256sum | cut -c1-16)
+key=$( { echo "$pinned"; emcc --version | sed -n 1p; cat "$root/scripts/web/build-deps.sh"; } | sha256sum | cut -c1-16)
 prefix=$cache/$key/prefix
 
 if [ ! -e "$prefix/.complete" ]; then
