@@ -1,5 +1,6 @@
 // minigolf: command line, systems, first scene, frame loop, summary.
 
+#include <string>
 #include <cstdio>
 #include <memory>
 
@@ -12,6 +13,7 @@
 #include "app/window_memory.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/storage/atomic_file.h"
 #include "engine/core/state_report.h"
 #include "engine/render/quality_settings.h"
 #include "engine/input/input.h"
@@ -31,6 +33,9 @@ int main(int argc, char** argv) {
 
     app::LogRecorder log;
     if (!options.dataDir.empty()) engine::DataFolder::SetOverride(options.dataDir);
+    // A run killed mid-save leaves its temporary beside the file; nothing writes yet.
+    if (const int stale = engine::RemoveStaleTemporaries(engine::DataFolder::Path()); stale > 0)
+        engine::Log::Info("Removed " + std::to_string(stale) + " unfinished save(s) of an earlier run");
     if (!app::LocateContent(argc > 0 ? argv[0] : nullptr)) {
         std::fprintf(stderr, "minigolf: the game's content is missing (see the log)\n");
         return 1;
