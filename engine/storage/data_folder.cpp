@@ -25,6 +25,9 @@ std::filesystem::path Absolute(const std::filesystem::path& folder) {
 }
 
 std::filesystem::path DefaultFolder() {
+#if defined(__EMSCRIPTEN__)
+    return "/data";  // the page mounts IndexedDB here before the game starts
+#endif
     // The base directory rules: a relative XDG_DATA_HOME is invalid and ignored.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
         if (std::filesystem::path(xdg).is_absolute()) return std::filesystem::path(xdg) / kAppFolder;
