@@ -16,7 +16,8 @@ AudioSystem::AudioSystem(AudioSettings settings)
     if (settings_.headless) {
         Log::Info("Audio: headless, sounds are not played");
     } else {
-        backend_ = CreateSdlAudioBackend(settings_.frequency, settings_.chunkFrames, std::max(1, settings_.channels));
+        backend_ = CreateSdlAudioBackend(settings_.frequency, settings_.chunkFrames, std::max(1, settings_.channels),
+                                         settings_.streamSeconds);
     }
     if (!backend_) backend_ = CreateNullAudioBackend();
 }
