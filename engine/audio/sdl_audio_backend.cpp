@@ -214,6 +214,13 @@ public:
 
     bool IsPlaying(VoiceHandle voice) const override { return Find(voice) != nullptr; }
 
+    void SetSuspended(bool suspended) override {
+        if (suspended)
+            Mix_Pause(-1);
+        else
+            Mix_Resume(-1);
+    }
+
     void Advance(double /*realSeconds*/) override {
         // A streamed voice that ended on its own lets go of its decoder (its channel has stopped,
         // so the audio thread no longer reads it).
