@@ -16,6 +16,7 @@
 #include "game/ui/blinking_element.h"
 #include "game/ui/cell_grid.h"
 #include "game/ui/scoreboard_mirror.h"
+#include "game/ui/track_intro.h"
 
 namespace scenes {
 namespace {
@@ -120,6 +121,13 @@ CourseInterface BuildCourseInterface(Object* root) {
     CourseInterface ui;
     ui.root = root;
 
+    // [SECTION] change of track: a quick fade under every control
+    Object* fadeObject = ui::CreateStretched("TrackFade", root);
+    Image* fadeFill = fadeObject->AddComponent<Image>();
+    fadeFill->SetColor(Color::Hex(0xE6F4FF));
+    fadeFill->raycastTarget = false;
+    auto* fade = fadeObject->AddComponent<CanvasGroup>();
+
     // [SECTION] heads-up display
     Canvas* hud = Nested("HUD", root, true);
     Animated(&hud->gameObject(), AnimClip::FadeIn(), AnimClip::FadeOut());
@@ -166,6 +174,18 @@ CourseInterface BuildCourseInterface(Object* root) {
     Object* templateCell = Cell("Cell", board.card);
     templateCell->SetActive(false);
     ui.scoreboardCellPrefab = templateCell;
+
+    // [SECTION] title card of a track's start, under the counters
+    Image* cardPill = ui::CreatePanel("TitleCard", root, {0, -230}, {900, 96}, ui::kPanelColor, 48, {0.5f, 1});
+    cardPill->shadow = kShadow;
+    cardPill->raycastTarget = false;
+    Label* cardText = Text("Text", &cardPill->gameObject(), "", {0, 0}, {860, 96}, 46, kInk);
+    cardText->bold = true;
+    auto* intro = root->AddComponent<TrackIntro>();
+    intro->fade = fade;
+    intro->card = cardPill->gameObject().AddComponent<CanvasGroup>();
+    intro->title = cardText;
+    ui.trackIntro = intro;
 
     // [SECTION] stroke result message
     Canvas* parCanvas = Nested("ParMessage", root, false);
@@ -248,6 +268,7 @@ void WireCourseInterface(const CourseInterface& ui, GameManager& game, HitButton
     game.replayMessage = ui.replayMessage;
     game.parMessage = ui.parMessage;
     game.overviewSlider = ui.overviewSlider;
+    game.trackIntro = ui.trackIntro;
 
     game.scoreboard.scoreboardGrid = ui.scoreboardGrid;
     game.scoreboard.scoreboardCellPrefab = ui.scoreboardCellPrefab;

@@ -312,6 +312,7 @@ Track* BuildTrack(const kit::CourseDef& course, int index, int playArea) {
     auto* track = root->AddComponent<Track>();
     track->start = start;
     track->par = bp.par;
+    track->title = bp.name;
     track->overviewCamera = flight;
     return track;
 }
