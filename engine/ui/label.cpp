@@ -73,10 +73,13 @@ void Label::Paint(PaintContext& ctx) {
     const Vec2 origin{std::round(screen.x), std::round(screen.y)};
     const TextureId atlas = ctx.ui.fonts().atlasTexture();
     const Color base = FinalColor(ctx.alpha);
+    // Text that overflows its rectangle far off screen costs a test per glyph, not a quad.
+    const Vec2 shown = ctx.list.screenSize;
     for (const LaidOutGlyph& g : layout->glyphs) {
+        const Rect q{origin.x + g.quad.x * ps.x, origin.y + g.quad.y * ps.y, g.quad.width * ps.x, g.quad.height * ps.y};
+        if (q.x > shown.x || q.y > shown.y || q.x + q.width < 0 || q.y + q.height < 0) continue;
         Color c = base;
         if (g.color) c = {g.color->r * tint().r, g.color->g * tint().g, g.color->b * tint().b, g.color->a * base.a};
-        const Rect q{origin.x + g.quad.x * ps.x, origin.y + g.quad.y * ps.y, g.quad.width * ps.x, g.quad.height * ps.y};
         ctx.list.AddQuad(q, g.uv0, g.uv1, c, atlas);
     }
 }

@@ -21,12 +21,14 @@
 #include "game/ball/gesture_area.h"
 #include "game/ball/hit_button.h"
 #include "game/camera/follow.h"
+#include "game/course/ball_rescue.h"
 #include "game/course/game_manager.h"
 #include "game/practice/track_bests_keeper.h"
 #include "game/replay/replay_interface.h"
 #include "game/replay/replay_player.h"
 #include "game/replay/shot_recorder.h"
 #include "game/scenes/course_interface.h"
+#include "game/scenes/rescue_notice_view.h"
 #include "game/scenes/save_notice_view.h"
 #include "game/menu/main_menu_controller.h"
 #include "game/scenes/course_world.h"
@@ -144,6 +146,7 @@ engine::BuildSteps BuildCourse(int level) {
     }
     WireCourseInterface(face, *game, hitButton);
     BuildSaveNotice();
+    controller->AddComponent<BallRescue>()->notice = BuildRescueNotice();
 
     auto* recorder = controller->AddComponent<ShotRecorder>();
     recorder->level = level;

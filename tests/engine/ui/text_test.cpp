@@ -87,6 +87,27 @@ TEST(UiText, WrapsAtSpacesWithinTheWidthAndBreaksWordsThatCannotFit) {
     EXPECT_LE(LayoutText(ParseRichText("Supercalifragilistic"), style, {120, 100}, fonts).size.x, 120);
 }
 
+// A text that overflows its rectangle far off screen draws only what is on screen: its cost
+// in every frame follows the screen, not the length of the text (outside text can be long).
+TEST(UiLabel, OnlyGlyphsOnScreenAreDrawn) {
+    UiWorld w({1280, 720});
+    ASSERT_TRUE(w.ui.fonts().hasTextFont());
+    Object* canvas = ui::CreateCanvas("C", {1280, 720});
+    std::string lines;
+    for (int i = 0; i < 2000; ++i) lines += "Line of news\n";
+    Label* label = ui::CreateLabel("News", canvas, lines, {0, 0}, {1000, 60});
+    label->alignment = TextAlignment::Top;
+    w.Step();
+    const std::size_t drawn = w.ui.BuildDrawList().vertices.size() / 4;
+    const std::size_t glyphs = 2000 * std::string("Lineofnews").size();
+    EXPECT_GE(drawn, 50u) << "the lines on screen are drawn";
+    EXPECT_LT(drawn, glyphs / 10) << "the lines off screen are not";
+
+    label->SetText("Line of news");  // all on screen: every glyph
+    w.Step();
+    EXPECT_EQ(w.ui.BuildDrawList().vertices.size() / 4, std::string("Lineofnews").size());
+}
+
 TEST(UiLabel, TellsTheLinkUnderAScreenPosition) {
     UiWorld w({1080, 1920});
     Object* canvas = ui::CreateCanvas("C", {1080, 1920});

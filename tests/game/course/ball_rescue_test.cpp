@@ -1,0 +1,132 @@
+// The real course scene putting back a ball the round could not go on from: a saved ball
+// that is not over its track, a ball that falls below its track, and a ball that has not
+// come to rest 20 s of game time after its shot.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/object.h"
+#include "engine/core/time.h"
+#include "engine/physics/collider.h"
+#include "game/course/ball_rescue.h"
+#include "game/course/game_state_data.h"
+#include "game/course/savable.h"
+#include "game/scenes/rescue_notice_view.h"
+#include "tests/support/real_course.h"
+#include "tests/support/temp_folder.h"
+
+using engine::Vec3;
+using engine::testing::RealCourse;
+using State = GameStateData::State;
+
+namespace {
+
+std::filesystem::path Fixture(const char* name) {
+    return std::filesystem::path(MINIGOLF_TEST_DATA_DIR) / "nrbf" / name;
+}
+
+Savable<GameStateData> ParkFile() { return Savable<GameStateData>(std::string("park.dat")); }
+
+bool NoticeShown() {
+    engine::Object* notice = engine::Object::Find("RescueNotice");
+    return notice && notice->activeInHierarchy();
+}
+
+Vec3 StartOf(RealCourse& g) {
+    return g.gm().tracks[static_cast<std::size_t>(g.gm().currentTrackId)]->GetStart()->transform().position();
+}
+
+}  // namespace
+
+// Both fixtures put the ball at x = 119.5 on the fourth park track, where it has no floor:
+// it used to fall for ever, and every Continue fell again.
+TEST(BallRescue, ASavedBallThatIsNotOverItsTrackStartsTheTrackAgain) {
+    struct Row {
+        const char* fixture;
+        int strokes;  // after the rescue: the replayed shot of a rolling save does not count
+    };
+    for (const Row& row : {Row{"gs_ontrack_2strokes.dat", 2}, Row{"gs_rolling_073.dat", 1}}) {
+        SCOPED_TRACE(row.fixture);
+        engine::testing::TempDataFolder folder;
+        std::filesystem::copy_file(Fixture(row.fixture), folder.File("park.dat"));
+        RealCourse g(0);
+        ASSERT_EQ(g.gm().currentTrackId, 3);
+        EXPECT_TRUE(NoticeShown()) << "the player is told why the ball moved";
+        // The placed ball settles once more, and that rest is saved.
+        ASSERT_TRUE(g.RunUntil([&] {
+            return g.Aiming() && glm::distance(ParkFile().Load().BallPosition(), StartOf(g)) < 0.01f;
+        }, 5));
+        EXPECT_LT(glm::distance(g.ball().transform().position(), StartOf(g)), 0.01f);
+        EXPECT_EQ(g.gm().CurrentTrackHits(), row.strokes);
+        EXPECT_EQ(engine::Time::timeScale, 1.0f);
+        EXPECT_TRUE(g.log().Contains("Ball put back at the start of the track: the saved ball is not over its track"));
+        const GameStateData saved = ParkFile().Load();
+        EXPECT_EQ(saved.state, State::OnTrack);
+        EXPECT_LT(glm::distance(saved.BallPosition(), StartOf(g)), 0.01f);
+        EXPECT_EQ(saved.currentTrackHits, row.strokes);
+        g.RunUntil([] { return !NoticeShown(); }, 3.0f);
+        EXPECT_FALSE(NoticeShown()) << "the notice is short";
+
+        // The next start finds a sound save: no rescue, no notice.
+        RealCourse again(0);
+        EXPECT_FALSE(NoticeShown());
+        ASSERT_TRUE(again.WaitForAim(5));
+        EXPECT_FALSE(again.log().Contains("Ball put back"));
+    }
+}
+
+// A shot, then the ball is found far below its track without having left through the
+// track's leaving volume (switched off here, as if the ball had slipped past it): back to
+// where it last rested, and the shot does not count.
+TEST(BallRescue, ABallBelowItsTrackGoesBackToItsLastRestWithoutTheStroke) {
+    engine::testing::TempDataFolder folder;
+    RealCourse g(0);
+    ASSERT_TRUE(g.WaitForAim(5));
+    const Vec3 rest = g.ball().transform().position();
+    g.Shoot(g.TowardsHole(), 0.1f);
+    ASSERT_EQ(g.gm().CurrentTrackHits(), 1);
+    g.Step(3);
+    Track* track = g.gm().tracks[0].Get();
+    track->gameObject().GetComponent<engine::BoxCollider>()->SetEnabled(false);
+    g.ball().transform().SetPosition(rest + Vec3(0, -40, 0));
+    g.Step();
+    EXPECT_TRUE(NoticeShown());
+    ASSERT_TRUE(g.WaitForAim(5));
+    EXPECT_LT(glm::distance(g.ball().transform().position(), rest), 0.01f);
+    EXPECT_EQ(g.gm().CurrentTrackHits(), 0);
+    EXPECT_TRUE(g.log().Contains("Ball put back at its last resting spot: the ball fell below its track"));
+}
+
+// A ball kept rolling (caught on a moving part, rocking in a pit) is left alone for 20 s of
+// game time, then put back; at double speed the 20 s pass in 10.
+TEST(BallRescue, ABallAwakeForTwentySecondsOfGameTimeIsPutBack) {
+    for (float timeScale : {1.0f, 2.0f}) {
+        SCOPED_TRACE(timeScale);
+        engine::testing::TempDataFolder folder;
+        RealCourse g(0);
+        ASSERT_TRUE(g.WaitForAim(5));
+        const Vec3 rest = g.ball().transform().position();
+        g.Shoot(g.TowardsHole(), 0.05f);
+        engine::Time::timeScale = timeScale;
+        float rocked = 0;  // game seconds
+        auto rock = [&] {
+            // Back and forth on the spot: never still long enough to sleep.
+            const float phase = std::fmod(rocked, 1.0f) < 0.5f ? 1.0f : -1.0f;
+            g.body().SetVelocity(Vec3(0.3f * phase, 0, 0));
+            g.Step();
+            rocked += RealCourse::kFrame * timeScale;
+        };
+        while (rocked < 19.5f) rock();
+        EXPECT_FALSE(g.log().Contains("Ball put back")) << "not before 20 s";
+        EXPECT_EQ(g.gm().CurrentTrackHits(), 1);
+        while (rocked < 20.5f && !NoticeShown()) rock();
+        EXPECT_TRUE(NoticeShown());
+        EXPECT_TRUE(g.log().Contains("Ball put back at its last resting spot: the ball did not come to rest"));
+        ASSERT_TRUE(g.WaitForAim(5));
+        EXPECT_LT(glm::distance(g.ball().transform().position(), rest), 0.01f);
+        EXPECT_EQ(g.gm().CurrentTrackHits(), 0);
+        EXPECT_EQ(ParkFile().Load().currentTrackHits, 0);
+    }
+}
