@@ -5,6 +5,10 @@
 
 namespace Achievements {
 
+/// While suppressed (a practice round), reports are dropped: nothing played there counts.
+void SetSuppressed(bool suppressed);
+bool Suppressed();
+
 /// Reports a standard achievement complete (100 percent).
 void ReportComplete(const char* id);
 /// Advances an incremental achievement by one step.

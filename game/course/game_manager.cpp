@@ -9,6 +9,8 @@
 
 #include "game/course/game_manager.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -33,6 +35,7 @@
 #include "game/course/track.h"
 #include "game/persistence/audio_manager.h"
 #include "game/persistence/score_manager.h"
+#include "game/practice/practice_session.h"
 #include "game/ui/track_intro.h"
 
 using engine::Log;
@@ -83,7 +86,7 @@ void GameManager::Awake() {
 
     onHit.Set([this] {
         ++currentTrackHits;
-        ScoreManager::Instance().SetProgress(level, currentTrackId, currentTrackHits);
+        if (!practice) ScoreManager::Instance().SetProgress(level, currentTrackId, currentTrackHits);
         RefreshCurrentTrackText();
         SaveGame(State::Rolling);
     });
@@ -188,6 +191,13 @@ Track* GameManager::CurrentTrack() const {
 void GameManager::NextTrack() {
     if (nextTrackButton) nextTrackButton->SetEnabled(false);  // no second click before it shows again
     const int count = static_cast<int>(tracks.size());
+    if (practice && count > 0) {  // round the tracks: a practice round has no end
+        if (Track* t = CurrentTrack()) t->DisableCollisions();
+        const int next = (currentTrackId + 1) % count;
+        if (Track* t = tracks[static_cast<std::size_t>(next)].Get()) t->EnableCollisions();
+        ToTrack(next);
+        return;
+    }
     if (currentTrackId < count - 1) {
         if (Track* t = CurrentTrack()) t->DisableCollisions();
         const int next = (currentTrackId + 1) % count;
@@ -249,7 +259,10 @@ void GameManager::RefreshCurrentTrackText() {
 }
 
 void GameManager::ToMainMenu() {
-    if (!finished && currentTrackId == 17) Achievements::ReportComplete(GPGSIds::achievement_no_ambitions);
+    if (practice)
+        PracticeSession::Instance().End();  // the menu opens on this course's card
+    else if (!finished && currentTrackId == 17)
+        Achievements::ReportComplete(GPGSIds::achievement_no_ambitions);
     engine::SceneManager::LoadScene("TicketMainMenu", engine::LoadSceneMode::Single);
 }
 
@@ -297,7 +310,7 @@ void GameManager::ShowParMessage() {
 }
 
 void GameManager::HideParMessage() {
-    if (currentTrackId + 1 == static_cast<int>(tracks.size()))
+    if (!practice && currentTrackId + 1 == static_cast<int>(tracks.size()))
         guiManager.TransitionTo(UIState::Endscreen_Scoreboard);
     else
         guiManager.TransitionTo(UIState::IntermediateScreen);
@@ -306,10 +319,11 @@ void GameManager::HideParMessage() {
 // [SECTION] saved game
 
 void GameManager::DeleteSavedGame() {
-    if (ValidLevel(level)) SaveFile(level).Delete();
+    if (ValidLevel(level) && !practice) SaveFile(level).Delete();
 }
 
 void GameManager::SaveGame(State state) {
+    if (practice) return;  // a practice round leaves the course's saved game alone
     Log::Info("Saving");
     if (!ValidLevel(level)) return;  // such a course has no file
     const Savable<GameStateData> file = SaveFile(level);
@@ -347,6 +361,13 @@ void GameManager::SaveGame(State state) {
 void GameManager::LoadGame() {
     Log::Info("Loading");
     if (!ValidLevel(level) || tracks.empty()) return;
+    if (practice) {
+        // Nothing of the saved game: the practice track alone, from its start.
+        currentTrackId = std::clamp(practiceTrack, 0, static_cast<int>(tracks.size()) - 1);
+        if (Track* t = CurrentTrack()) t->EnableCollisions();
+        ToTrack(currentTrackId);
+        return;
+    }
     const Savable<GameStateData> file = SaveFile(level);
     GameStateData record = file.Load();
     Log::Info(record.ToString());

@@ -72,6 +72,10 @@ public:
     engine::Ref<engine::EventSystem> eventSystem;
     engine::Ref<engine::Slider> overviewSlider;
     engine::Ref<TrackIntro> trackIntro;  // fade and title card at a track's start; may be null
+    // A practice round: starts on practiceTrack, goes round the tracks, has no stroke limit
+    // and touches neither the saved game nor the records.
+    bool practice = false;
+    int practiceTrack = 0;
 
     // [SECTION] run-time state
     int currentTrackId = 0;
@@ -100,7 +104,7 @@ public:
     void ToMainMenu();
 
     // [SECTION] stroke results
-    bool OutOfStrokes() const { return currentTrackHits >= maxStrokes; }
+    bool OutOfStrokes() const { return !practice && currentTrackHits >= maxStrokes; }
     void ShowParMessage();
 
     // [SECTION] pause, overview and scoreboard requests

@@ -1,6 +1,7 @@
 #include "game/scenes/course_scene.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "engine/audio/audio_source.h"
@@ -23,7 +24,10 @@
 #include "game/camera/follow.h"
 #include "game/course/ball_rescue.h"
 #include "game/course/game_manager.h"
+#include "game/practice/practice_controls.h"
+#include "game/practice/practice_session.h"
 #include "game/practice/track_bests_keeper.h"
+#include "game/replay/ghost_trace.h"
 #include "game/replay/replay_interface.h"
 #include "game/replay/replay_player.h"
 #include "game/replay/shot_recorder.h"
@@ -148,14 +152,23 @@ engine::BuildSteps BuildCourse(int level) {
     BuildSaveNotice();
     controller->AddComponent<BallRescue>()->notice = BuildRescueNotice();
 
+    // A practice round asked for by the menu's track picker.
+    const std::optional<int> practiceTrack = PracticeSession::Instance().Requested(level);
+    game->practice = practiceTrack.has_value();
+    game->practiceTrack = practiceTrack.value_or(0);
+
     auto* recorder = controller->AddComponent<ShotRecorder>();
     recorder->level = level;
+    recorder->keepRound = !game->practice;
     engine::Camera* followCamera = world.rig ? world.rig->GetComponentInChildren<engine::Camera>() : nullptr;
     ReplayPlayer* replayPlayer =
         replay::BuildReplayInterface(recorder, followCamera, root->AddComponent<engine::CanvasGroup>());
     // Opposite the shot button, whichever hand holds the phone.
     hands->mirrored.emplace_back(replayPlayer->controls->GetComponent<engine::RectTransform>());
     auto* bests = controller->AddComponent<TrackBestsKeeper>();
+    bests->countsForBests = !game->practice;
+    if (game->practice) practice::BuildPracticeInterface(recorder);
+    replay::BuildGhostInterface(level);
     if (const auto* mirror = face.endscreenScoreboard->gameObject().GetComponent<ScoreboardMirror>())
         bests->grids.push_back(mirror->grid);
 

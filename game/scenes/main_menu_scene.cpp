@@ -33,6 +33,8 @@
 #include "game/menu/background_selector.h"
 #include "game/menu/data_settings.h"
 #include "game/menu/main_menu_controller.h"
+#include "game/practice/practice_session.h"
+#include "game/practice/track_picker.h"
 #include "game/menu/menu_art.h"
 #include "game/menu/menu_backdrop.h"
 #include "game/menu/news_header.h"
@@ -669,12 +671,15 @@ engine::BuildSteps Build(engine::Scene& /*scene*/, MainMenuSceneOptions options)
     contentRt->anchorMax = {0.5f, 1};
     scroll->content = contentRt;
     auto* carousel = carouselObject->AddComponent<ScrollSnapRect>();
+    // Back from a practice round: on the card of its course.
+    carousel->startingPage = std::clamp(PracticeSession::Instance().TakeReturnPage().value_or(0), 0, 1);
 
+    Object* cards[2] = {};
     for (int i = 0; i < 2; ++i) {
         Object* page = ui::CreateElement(i == 0 ? "ParkPage" : "RooftopsPage", content, {0, 0},
                                          {l.card.x + 40, l.carouselHeight});
         const int par = i < static_cast<int>(options.courses.size()) ? options.courses[static_cast<std::size_t>(i)].par : 54;
-        BuildCard(page, l, i, looks[i], par, courses[i], store, pixelsPerUnit);
+        cards[i] = &BuildCard(page, l, i, looks[i], par, courses[i], store, pixelsPerUnit)->gameObject();
         if (i < static_cast<int>(options.courses.size()))
             page->GetComponent<SelectionScene>()->sceneName = options.courses[static_cast<std::size_t>(i)].name;
         co_yield i == 0 ? 0.65f : 0.8f;
@@ -769,6 +774,9 @@ engine::BuildSteps Build(engine::Scene& /*scene*/, MainMenuSceneOptions options)
     news->newsLinkLabel = newsButton->gameObject().FindChild("Label")->GetComponent<engine::Label>();
     news->background = &newsBackdrop->gameObject();
     newsButton->onClick.AddListener([news] { news->OnOpenNews(); });
+
+    practice::BuildTrackPicker(canvas, {cards[0], cards[1]}, controller, {courses[0], courses[1]},
+                               {looks[0].title, looks[1].title}, store, pixelsPerUnit, l.units);
 
     // "New Game" over a game in progress asks first.
     Object* askCanvas = ui::CreateCanvas("NewGameCanvas", kReference, 9);

@@ -17,6 +17,7 @@
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_builder.h"
 #include "engine/storage/content_folder.h"
+#include "game/replay/ghost_trace.h"
 #include "game/scenes/comfort_page.h"
 #include "game/ui/comfort_menu.h"
 #include "game/ui/pause.h"
@@ -27,6 +28,7 @@ namespace {
 using namespace engine;
 
 // Glyphs of the icon font (Material Icons).
+constexpr const char* kIconTrace = "\uE8F4";  // an eye: the ghost's trace
 constexpr const char* kIconPause = "\uE034";
 constexpr const char* kIconPlay = "\uE037";
 constexpr const char* kIconReplay = "\uE042";
@@ -157,7 +159,7 @@ Pause* BuildPauseMenu() {
     // [SECTION] main page
     Canvas* main = Page("Main", root);
     main->gameObject().AddComponent<Animator>()->SetInOut(AnimClip::PopIn(0.92f), AnimClip::PopOut(0.92f));
-    Object* panel = &Card(&main->gameObject(), {1600, 880})->gameObject();
+    Object* panel = &Card(&main->gameObject(), {1600, 980})->gameObject();
     Label* title = Text("Title", panel, Icon(kIconPause, "Paused"), {0, -34}, {800, 110}, 64, {0.5f, 1},
                         TextAlignment::Center);
     title->bold = true;
@@ -174,6 +176,24 @@ Pause* BuildPauseMenu() {
     level->bold = true;
     Button* more = SecondaryButton("Increase", quality, kIconRight, {kControlX - kRowX + 430, -8}, {88, 88});
     for (Button* b : {less, more}) b->gameObject().GetComponentInChildren<Label>()->fontSize = 52;
+
+    // The best round's path, drawn faintly while aiming: off until the player wants it.
+    Object* ghostRow = Row("Ghost", panel, Icon(kIconTrace, "Ghost"), -810);
+    auto* ghostGroup = ghostRow->AddComponent<ToggleGroup>();
+    Toggle* ghostOff = ui::CreateToggle("Off", ghostRow, "Off", {kControlX - kRowX, -8}, {250, 88}, {0, 1});
+    Toggle* ghostOn = ui::CreateToggle("On", ghostRow, "Trace", {kControlX - kRowX + 268, -8}, {250, 88}, {0, 1});
+    for (Toggle* t : {ghostOff, ghostOn}) {
+        t->SetGroup(ghostGroup);
+        t->gameObject().GetComponentInChildren<Label>()->fontSize = 34;
+    }
+    ghostOn->SetIsOnWithoutNotify(GhostTrace::Enabled());
+    ghostOff->SetIsOnWithoutNotify(!GhostTrace::Enabled());
+    ghostOn->onValueChanged.AddListener([](bool on) {
+        if (on) GhostTrace::SetEnabled(true);
+    });
+    ghostOff->onValueChanged.AddListener([](bool on) {
+        if (on) GhostTrace::SetEnabled(false);
+    });
 
     ui::CreatePanel("Divider", panel, {968, -170}, {4, 624}, ui::kTrackColor, 2, {0, 1});
 
