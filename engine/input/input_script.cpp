@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/render/screen.h"
+#include "engine/storage/bounded_read.h"
 
 namespace engine {
 namespace {
@@ -220,11 +219,11 @@ ScriptParseResult ParseInputScript(std::string_view text) {
 }
 
 ScriptParseResult LoadInputScript(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Fail(0, 0, "cannot open the file");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseInputScript(text.str());
+    // A regular file of a sane size: a device or a FIFO named by mistake would otherwise be
+    // read for ever (or wait for a writer) before the first frame.
+    const BoundedRead read = ReadRegularFile(path, kMaxScriptBytes);
+    if (!read) return Fail(0, 0, read.error);
+    return ParseInputScript(*read.text);
 }
 
 // [SECTION] player

@@ -21,6 +21,7 @@
 // The interface toolkit resolves paths (SetTargetResolver); a path that cannot be resolved
 // is an error line at that step, the step is skipped, and failed() reports it at exit.
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -54,7 +55,11 @@ struct ScriptParseResult {
     std::string error;  // the reason, without the position
 };
 
+/// Largest script file read (a million steps fit in it).
+inline constexpr std::size_t kMaxScriptBytes = 64u << 20;
+
 ScriptParseResult ParseInputScript(std::string_view text);
+/// Only a regular file of at most kMaxScriptBytes; otherwise the reason, with line 0.
 ScriptParseResult LoadInputScript(const std::filesystem::path& path);
 
 class ScriptPlayer {

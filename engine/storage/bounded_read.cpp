@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -32,9 +33,14 @@ BoundedRead ReadRegularFile(const std::filesystem::path& path, std::size_t maxBy
     // The size can change while we read (a file still being written): never take more
     // than the cap, whatever fstat said.
     std::string text;
-    text.resize(maxBytes + 1);
+    // Room for what fstat said and one byte more, to notice a file that grew meanwhile.
+    text.resize(static_cast<std::size_t>(info.st_size) + 1);
     std::size_t got = 0;
-    while (got < text.size()) {
+    for (;;) {
+        if (got == text.size()) {
+            if (text.size() > maxBytes) break;
+            text.resize(std::min(text.size() * 2, maxBytes + 1));
+        }
         const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
         if (n < 0) {
             if (errno == EINTR) continue;

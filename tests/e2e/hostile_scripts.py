@@ -1,5 +1,6 @@
 """A broken --script file stops the game before anything opens: exit status 2 and one line
-'FILE:LINE: reason' naming where the fault is, never an abort or a hang."""
+'FILE:LINE: reason' naming where the fault is ('FILE: reason' for what is not a readable
+script file), never an abort or a hang."""
 import os
 import subprocess
 import sys
@@ -34,6 +35,20 @@ def main():
                 failures.append(f"{what}: exit status {run.returncode}, not 2 ({run.stderr.strip()})")
             elif f"{script}:{line}: " not in run.stderr or reason not in run.stderr:
                 failures.append(f"{what}: expected '{script}:{line}: ...{reason}...', got '{run.stderr.strip()}'")
+        # Not scripts at all: read for ever, or wait for a writer for ever, before the fix.
+        fifo = os.path.join(tmp, "fifo")
+        os.mkfifo(fifo)
+        for what, path, reason in [("endless device", "/dev/zero", "not a regular file"),
+                                   ("FIFO", fifo, "not a regular file"),
+                                   ("missing", os.path.join(tmp, "missing.json"), "cannot open")]:
+            try:
+                run = subprocess.run([game, "--headless", "--frames", "1", "--data-dir", tmp, "--script", path],
+                                     capture_output=True, text=True, timeout=60)
+            except subprocess.TimeoutExpired:
+                failures.append(f"{what}: still reading after 60 s")
+                continue
+            if run.returncode != 2 or f"{path}: " not in run.stderr or reason not in run.stderr:
+                failures.append(f"{what}: exit {run.returncode}, '{run.stderr.strip()}'")
     return report(failures)
 
 
