@@ -18,6 +18,7 @@
 #include "engine/input/input_script.h"
 #include "engine/render/gl/gl_device.h"
 #include "engine/render/render_system.h"
+#include "engine/storage/background_writer.h"
 #include "engine/storage/data_folder.h"
 #include "game/persistence/settings_manager.h"
 #include "game/scenes/build_list.h"
@@ -103,6 +104,7 @@ int main(int argc, char** argv) {
         return nlohmann::json{{"scene", renderer.sceneFramesDrawn()}, {"overlayOnly", renderer.overlayOnlyFramesDrawn()}};
     });
     loop.Run();
+    engine::BackgroundWriter::Wait();  // quitting: the last save reaches the disk first
 
     bool ok = true;
     if (window) app::RememberWindow(window->OpenedGeometry(), window->Geometry());

@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "engine/core/log.h"
+#include "engine/storage/background_writer.h"
 #include "engine/storage/data_folder.h"
 #include "game/course/game_state_data.h"
 #include "game/course/savable.h"
@@ -93,6 +94,25 @@ void LoadOnly(benchmark::State& state, const T& data, const char* file) {
     }
 }
 
+// What the shot's frame pays since the write went to the writer thread: the saved game read
+// back (as GameManager::SaveGame does), encoded and queued. The flushes run on the writer;
+// the wall time of each iteration is the main thread's.
+void BM_GameState_ShotFrameSave(benchmark::State& state) {
+    BenchFolder folder;
+    Savable<GameStateData> savable("park.dat");
+    const GameStateData data = SeventeenTracks();
+    savable.Save(data);
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::BackgroundWriter::Wait();  // a real shot comes seconds after the last save
+        state.ResumeTiming();
+        GameStateData current = savable.Load();
+        current.currentTrackHits = data.currentTrackHits + 1;
+        if (!savable.SaveInBackground(current)) state.SkipWithError("encode failed");
+    }
+    engine::BackgroundWriter::Wait();
+}
+
 void BM_GameState_SaveThenLoad(benchmark::State& s) { SaveThenLoad(s, SeventeenTracks(), "park.dat"); }
 void BM_GameState_Save(benchmark::State& s) { SaveOnly(s, SeventeenTracks(), "park.dat"); }
 void BM_GameState_Load(benchmark::State& s) { LoadOnly(s, SeventeenTracks(), "park.dat"); }
@@ -102,6 +122,7 @@ void BM_Records_Load(benchmark::State& s) { LoadOnly(s, FullRecords(), "records.
 
 }  // namespace
 
+BENCHMARK(BM_GameState_ShotFrameSave)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_GameState_SaveThenLoad)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameState_Save)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameState_Load)->Unit(benchmark::kMicrosecond);

@@ -20,6 +20,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/render_system.h"
+#include "engine/storage/background_writer.h"
 #include "engine/storage/preferences.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -160,6 +161,7 @@ void GameManager::OnDestroy() {
     Goal::OnGoal.Remove(onGoal);
     Goal::OnGoalLeft.Remove(onGoalLeft);
     SettingsManager::OnQualityChanged.Remove(onQualityChanged);
+    engine::BackgroundWriter::Wait();  // the next scene finds the saved game on disk
     if (auto* renderer = engine::RenderSystem::Current()) renderer->SetShadowFocus({});
     if (_instance.Get() == this) {
         engine::StateReport::Remove(stateReportId);
@@ -355,7 +357,8 @@ void GameManager::SaveGame(State state) {
             data.trackHits.Add(currentTrackHits);
             break;
     }
-    file.Save(data);
+    // The shot's frame pays for the encoding only; the flushes to disk happen on the writer.
+    file.SaveInBackground(data);
 }
 
 void GameManager::LoadGame() {

@@ -11,7 +11,9 @@
 //
 // T provides `engine::nrbf::Value ToNrbf() const` and
 // `static engine::nrbf::Result<T> FromNrbf(const engine::nrbf::Value&)`.
-// Nothing is cached: every call touches the file. Main thread only.
+// Nothing is cached: every call touches the file. Main thread only. SaveInBackground hands
+// the disk work to engine::BackgroundWriter; every other call waits for that first, so a
+// read after a save sees it and the order of writes is kept.
 
 #include <concepts>
 #include <filesystem>
@@ -20,6 +22,7 @@
 
 #include "engine/core/log.h"
 #include "engine/storage/atomic_file.h"
+#include "engine/storage/background_writer.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/nrbf_reader.h"
 #include "engine/storage/nrbf_writer.h"
@@ -37,8 +40,22 @@ public:
     /// `filePath`: a file name inside the persistent data folder ("park.dat").
     explicit Savable(const std::filesystem::path& filePath) : fileName(engine::DataFolder::File(filePath)) {}
 
+    /// Encodes `data` now and writes it on the writer thread: a frame pays only for the
+    /// encoding. The outcome reaches SaveHealth (and the log) as Save's does. False when
+    /// `data` cannot be encoded.
+    bool SaveInBackground(const T& data) const {
+        engine::nrbf::Result<std::vector<std::uint8_t>> bytes = engine::nrbf::Write(data.ToNrbf());
+        if (!bytes) {
+            engine::Log::Error("Savable: cannot encode " + fileName.string() + ": " + bytes.error().ToString());
+            return false;
+        }
+        engine::BackgroundWriter::Write(fileName, std::move(*bytes));
+        return true;
+    }
+
     /// True when the file now holds `data`.
     bool Save(const T& data) const {
+        engine::BackgroundWriter::Wait();
         engine::nrbf::Result<std::vector<std::uint8_t>> bytes = engine::nrbf::Write(data.ToNrbf());
         if (!bytes) {
             engine::Log::Error("Savable: cannot encode " + fileName.string() + ": " + bytes.error().ToString());
@@ -55,6 +72,7 @@ public:
 
     /// The stored record, or a fresh one when there is none that can be read.
     T Load() const {
+        engine::BackgroundWriter::Wait();
         std::error_code ec;
         if (!std::filesystem::exists(fileName, ec)) return T{};
         std::optional<std::vector<std::uint8_t>> bytes = engine::ReadFileBytes(fileName);
@@ -72,12 +90,14 @@ public:
 
     /// Removes the file; a missing file is not an error.
     void Delete() const {
+        engine::BackgroundWriter::Wait();
         std::error_code ec;
         std::filesystem::remove(fileName, ec);
         if (ec) engine::Log::Error("Savable: cannot delete " + fileName.string() + ": " + ec.message());
     }
 
     bool Exists() const {
+        engine::BackgroundWriter::Wait();
         std::error_code ec;
         return std::filesystem::is_regular_file(fileName, ec);
     }
@@ -86,7 +106,10 @@ public:
 
     /// Moves the file aside to NAME.corrupt (replacing an older one), for a record that was
     /// read but cannot be used; returns where it went, or empty when it could not be moved.
-    std::filesystem::path MoveAside() const { return engine::MoveAsideCorrupt(fileName); }
+    std::filesystem::path MoveAside() const {
+        engine::BackgroundWriter::Wait();
+        return engine::MoveAsideCorrupt(fileName);
+    }
 
 private:
     T Corrupt(const engine::nrbf::Error& error) const {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/storage/background_writer.h"
 #include "engine/storage/data_folder.h"
 #include "engine/storage/preferences.h"
 
@@ -18,6 +19,7 @@ TempDataFolder::TempDataFolder() {
 }
 
 TempDataFolder::~TempDataFolder() {
+    BackgroundWriter::Wait();  // no save of this test lands in a removed folder, or in the next test
     DataFolder::SetOverride({});
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);

@@ -10,6 +10,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/storage/atomic_file.h"
+#include "engine/storage/background_writer.h"
 #include "game/course/game_state_data.h"
 #include "game/course/savable.h"
 #include "game/replay/replay_player.h"
@@ -43,6 +44,7 @@ void StartAt(int course, int track) {
 ReplayPlayer* Player() { return engine::Object::FindObjectOfType<ReplayPlayer>(); }
 
 std::optional<std::vector<std::uint8_t>> Bytes(const engine::testing::TempDataFolder& folder, const char* name) {
+    engine::BackgroundWriter::Wait();  // the saved game is written on the writer thread
     return engine::ReadFileBytes(folder.File(name));
 }
 
