@@ -270,11 +270,16 @@ Track* BuildTrack(const kit::CourseDef& course, int index, int playArea) {
     // drops in under it).
     Object* flag = Object::Create("Flag", root);
     flag->transform().SetPosition(bp.holeCenter);
-    auto pole = engine::Mesh::Cylinder(0.008f, 0.55f, 8, Color(0.95f, 0.95f, 0.95f));
+    // On the rooftops the flag is larger and cyan, the one colour the sunset sky and the
+    // city behind it never show, so it stays visible from the far end of the track.
+    const bool roof = course.theme == kit::Theme::Rooftops;
+    auto pole = engine::Mesh::Cylinder(roof ? 0.011f : 0.008f, 0.55f, 8, Color(0.95f, 0.95f, 0.95f));
     auto cloth = std::make_shared<engine::Mesh>();
-    const Color red = course.theme == kit::Theme::Rooftops ? Color::Hex(0xFFD27A) : Color::Hex(0xE86A5A);
-    cloth->AddTriangle({0, 0.55f, 0}, {0.2f, 0.49f, 0}, {0, 0.43f, 0}, {0, 0, -1}, red);
-    cloth->AddTriangle({0, 0.55f, 0}, {0, 0.43f, 0}, {0.2f, 0.49f, 0}, {0, 0, 1}, red);
+    const Color red = roof ? Color::Hex(0x4FE3EA) : Color::Hex(0xE86A5A);
+    const float clothLength = roof ? 0.26f : 0.2f, clothLow = roof ? 0.4f : 0.43f;
+    const float clothMid = 0.5f * (0.55f + clothLow);
+    cloth->AddTriangle({0, 0.55f, 0}, {clothLength, clothMid, 0}, {0, clothLow, 0}, {0, 0, -1}, red);
+    cloth->AddTriangle({0, 0.55f, 0}, {0, clothLow, 0}, {clothLength, clothMid, 0}, {0, 0, 1}, red);
     cloth->MarkChanged();
     Object* poleObject = Object::Create("Pole", flag);
     poleObject->transform().SetLocalPosition({0, 0.275f, 0});
@@ -339,7 +344,10 @@ CourseWorld BuildCourseWorld(const std::filesystem::path& courseFile, const Cour
     ballObject->SetTag("Player");
     if (!world.tracks.empty())
         if (Object* start = world.tracks.front()->GetStart()) ballObject->transform().SetPosition(start->transform().position());
-    auto ballLook = engine::Material::Make(Color(1, 1, 1));
+    // The low orange sun leaves a white ball dull on the rooftops: it is lifted there so it
+    // reads against the fairway as it does by day.
+    const float ballLift = theme == kit::Theme::Rooftops ? 1.3f : 1.0f;
+    auto ballLook = engine::Material::Make(Color(ballLift, ballLift, ballLift));
     ballLook->specular = 0.8f;
     ballLook->smoothness = 0.85f;
     ballLook->reflectivity = 0.25f;

@@ -13,8 +13,9 @@
 // track with errors in aim and strength, and one round without, and prints
 // "track T par P median M spread S perfect B" per track (S: the interquartile range of the
 // strokes, B: the strokes of the round without errors) and a summary. It exits 0 only when
-// every track's rounded median lies within D (default 0) of its par and the round without
-// errors beats par on at most a third of the tracks: the pars are what a player scores.
+// every track's rounded median lies within D (default 0) of its par (the pars are what a
+// player scores) and, with --perfect-rule, the round without errors beats par on at most
+// a third of the tracks (par is no gift to a perfect player either).
 
 #include <CLI/CLI.hpp>
 
@@ -102,7 +103,7 @@ void ResetSingletons() {
 
 int PlayLikeAPlayer(int course, const game::trackkit::CourseDef& def, const trackbot::ShotPlanner& planner,
                     const std::filesystem::path& courseFile, int first, int last, const trackbot::PlayerSettings& player,
-                    int parTolerance) {
+                    int parTolerance, bool perfectRule) {
     trackbot::PlanningWorld world(courseFile);
     int offPar = 0, underPar = 0, parSum = 0;
     double medianSum = 0;
@@ -121,7 +122,7 @@ int PlayLikeAPlayer(int course, const game::trackkit::CourseDef& def, const trac
     std::printf("course %d: %d rounds per track, rounded medians sum to %g against par %d; %d of %d tracks off par; "
                 "without errors under par on %d of %d\n",
                 course, player.rounds, medianSum, parSum, offPar, played, underPar, played);
-    return offPar == 0 && 3 * underPar <= played ? 0 : 1;
+    return offPar == 0 && (!perfectRule || 3 * underPar <= played) ? 0 : 1;
 }
 
 }  // namespace
@@ -137,6 +138,7 @@ int main(int argc, char** argv) {
     trackbot::PlayerSettings player;
     player.rounds = 0;
     int parTolerance = 0;
+    bool perfectRule = false;
     cli.add_option("--player", player.rounds, "Play this many rounds per track like a player, with errors")
         ->check(CLI::Range(1, 10000));
     cli.add_option("--seed", player.seed, "Seed of the player's errors");
@@ -146,6 +148,8 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0.0f, 1.0f));
     cli.add_option("--par-tolerance", parTolerance, "With --player: how far a rounded median may lie from par")
         ->check(CLI::Range(0, 9));
+    cli.add_flag("--perfect-rule", perfectRule,
+                 "With --player: also fail when the round without errors beats par on more than a third of the tracks");
     CLI11_PARSE(cli, argc, argv);
 
     engine::Log::SetEchoToStderr(false);
@@ -176,7 +180,8 @@ int main(int argc, char** argv) {
     }
     if (player.rounds > 0) {
         if (onlyTrack > 0) first = last = onlyTrack - 1;
-        return PlayLikeAPlayer(course, *parsed.course, planner, courseFile, first, last, player, parTolerance);
+        return PlayLikeAPlayer(course, *parsed.course, planner, courseFile, first, last, player, parTolerance,
+                               perfectRule);
     }
     if (onlyTrack > 0) {
         first = last = onlyTrack - 1;

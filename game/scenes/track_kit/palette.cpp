@@ -17,11 +17,13 @@ const Palette& PaletteFor(Theme theme) {
         Color::Hex(0xB07A46), Color::Hex(0x8A5A30),  // wood
         Color::Hex(0xF2C94C),
     };
-    // Rooftops at sunset: tar fairway, concrete roof, a facade under it.
+    // Rooftops at sunset: a rubber-matted fairway light enough for the white ball to read
+    // against in the low light, concrete roof, a facade under it; the cup's lip and glow
+    // bright, its inside dark, so the hole stands out from far.
     static const Palette rooftops{
-        Color::Hex(0x5D6470), Color::Hex(0x555B66),
-        Color::Hex(0x78808D),
-        Color::Hex(0xD9DDE2), Color::Hex(0x30343B), Color::Hex(0x22252B),
+        Color::Hex(0x8C95A4), Color::Hex(0x818A99),
+        Color::Hex(0xA9B3C2),
+        Color::Hex(0xF2F4F7), Color::Hex(0x22252B), Color::Hex(0x16181C),
         Color::Hex(0x9AA0A8),
         Color::Hex(0xB4B9C0),
         Color::Hex(0x8A8F98), Color::Hex(0x5F646D),

@@ -84,7 +84,8 @@ struct Builder {
         return FloorHeight(t, k, r, c, u, v);
     }
     Color TileColor(int row, int col) const {
-        if (t.At(row, col).kind == TileKind::Bridge) return Scale(pal.border, (row + col) % 2 == 0 ? 1.08f : 1.0f);
+        // Bridges are wooden planks on either course, so they read as a way across.
+        if (t.At(row, col).kind == TileKind::Bridge) return (row + col) % 2 == 0 ? Color::Hex(0xC29464) : Color::Hex(0xB58757);
         return (row + col) % 2 == 0 ? pal.fairwayA : pal.fairwayB;
     }
 
@@ -110,22 +111,26 @@ struct Builder {
 
 void Builder::FloorTileGrid(int row, int col, int nu, int nv, TriMeshWelder& weld) {
     const Color c = TileColor(row, col);
-    const auto base = static_cast<std::uint32_t>(bp.floor.positions.size());
-    for (int j = 0; j <= nv; ++j) {
-        for (int i = 0; i <= nu; ++i) {
-            const float u = static_cast<float>(i) / static_cast<float>(nu), v = static_cast<float>(j) / static_cast<float>(nv);
-            bp.floor.AddVertex(FloorPoint(row, col, u, v), FloorNormal(row, col, u, v), c);
-        }
-    }
-    auto at = [&](int i, int j) { return base + static_cast<std::uint32_t>(j * (nu + 1) + i); };
+    // A slope is striped across its fall line, a light band and a darker one in turn, so it
+    // reads as a ramp (and which way it runs) even where the light hits it flat. Each strip
+    // has vertices of its own for that; the collider is welded all the same.
+    const bool striped = t.At(row, col).kind == TileKind::Slope;
     for (int j = 0; j < nv; ++j) {
         for (int i = 0; i < nu; ++i) {
+            const int band = nu > 1 ? i : j;
+            const Color shade = striped ? Scale(c, band % 2 == 0 ? 1.045f : 0.955f) : c;
+            const float u0 = static_cast<float>(i) / static_cast<float>(nu), u1 = static_cast<float>(i + 1) / static_cast<float>(nu);
+            const float v0 = static_cast<float>(j) / static_cast<float>(nv), v1 = static_cast<float>(j + 1) / static_cast<float>(nv);
+            const auto base = static_cast<std::uint32_t>(bp.floor.positions.size());
             // (u, v) runs east and north; (u0,v0) (u0,v1) (u1,v1) faces up.
-            const std::uint32_t a = at(i, j), b = at(i, j + 1), cc = at(i + 1, j + 1), d = at(i + 1, j);
-            bp.floor.AddTriangle(a, b, cc);
-            bp.floor.AddTriangle(a, cc, d);
-            weld.AddTriangle(bp.floor.positions[a], bp.floor.positions[b], bp.floor.positions[cc]);
-            weld.AddTriangle(bp.floor.positions[a], bp.floor.positions[cc], bp.floor.positions[d]);
+            const float us[4] = {u0, u0, u1, u1}, vs[4] = {v0, v1, v1, v0};
+            for (int q = 0; q < 4; ++q)
+                bp.floor.AddVertex(FloorPoint(row, col, us[q], vs[q]), FloorNormal(row, col, us[q], vs[q]), shade);
+            bp.floor.AddTriangle(base, base + 1, base + 2);
+            bp.floor.AddTriangle(base, base + 2, base + 3);
+            const auto& p = bp.floor.positions;
+            weld.AddTriangle(p[base], p[base + 1], p[base + 2]);
+            weld.AddTriangle(p[base], p[base + 2], p[base + 3]);
         }
     }
 }
@@ -577,7 +582,16 @@ void Builder::Windmill(const ObstacleDef& o, MovingObstacle& m, float floorY) {
     block({-(tunnelHalf + sideHalf), bodyH / 2, 0}, {sideHalf, bodyH / 2, d}, wall);
     block({tunnelHalf + sideHalf, bodyH / 2, 0}, {sideHalf, bodyH / 2, d}, wall);
     block({0, (bodyH + tunnelH) / 2, 0}, {tunnelHalf, (bodyH - tunnelH) / 2, d}, wall);
-    {
+    if (!park) {
+        // On a roof the same body is an exhaust-fan housing: a flat lid with a vent stack
+        // and louvres down its sides, in place of the mill's roof.
+        prim::Box(mill, {0, bodyH + 0.02f, 0}, {w + 0.03f, 0.02f, d + 0.03f}, Color::Hex(0x6E747E), Color::Hex(0xB4B9C0));
+        prim::Cylinder(mill, {0.5f * w, bodyH + 0.04f, 0}, 0.07f, 0.06f, 0.16f, 10, Color::Hex(0x8A9099), Color::Hex(0x3A3E45));
+        for (int side = -1; side <= 1; side += 2)
+            for (int l = 0; l < 4; ++l)
+                prim::Box(mill, {static_cast<float>(side) * (w - 0.5f * (w - tunnelHalf)), bodyH * (0.3f + 0.15f * static_cast<float>(l)), d + 0.004f},
+                          {0.5f * (w - tunnelHalf) - 0.03f, 0.012f, 0.006f}, Color::Hex(0x5F646D));
+    } else {
         // A four-sided cone turned square to the body, then stretched to its depth.
         MeshData cone, square;
         prim::Cylinder(cone, {0, 0, 0}, 1.0f, 0.0f, 0.42f * ts, 4, roof, roof, true);
@@ -605,10 +619,20 @@ void Builder::Windmill(const ObstacleDef& o, MovingObstacle& m, float floorY) {
         const Vec3 c = q * Vec3(0, 0, len / 2 + 0.03f);
         const Vec3 h = q * Vec3(0.012f, 0.015f, len / 2);
         const Vec3 hAbs(std::fabs(h.x), std::fabs(h.y), std::fabs(h.z));
-        prim::Box(m.mesh, c, hAbs, i % 2 == 0 ? Color::Hex(0x8A5A30) : Color::Hex(0x7A4E2A));
-        const Vec3 sail = q * Vec3(0.05f, 0.008f, len * 0.38f);
-        prim::Box(m.mesh, q * Vec3(0.06f, 0, len * 0.58f + 0.03f),
-                  {std::fabs(sail.x), std::fabs(sail.y), std::fabs(sail.z)}, Color::Hex(0xFFFFFF));
+        if (park) {
+            prim::Box(m.mesh, c, hAbs, i % 2 == 0 ? Color::Hex(0x8A5A30) : Color::Hex(0x7A4E2A));
+            const Vec3 sail = q * Vec3(0.05f, 0.008f, len * 0.38f);
+            prim::Box(m.mesh, q * Vec3(0.06f, 0, len * 0.58f + 0.03f),
+                      {std::fabs(sail.x), std::fabs(sail.y), std::fabs(sail.z)}, Color::Hex(0xFFFFFF));
+        } else {
+            // Broad fan blades, warning-striped at their tips.
+            const Vec3 blade = q * Vec3(0.05f, 0.01f, len * 0.42f);
+            const Vec3 tip = q * Vec3(0.05f, 0.011f, len * 0.08f);
+            prim::Box(m.mesh, q * Vec3(0.035f, 0, len * 0.45f + 0.03f), {std::fabs(blade.x), std::fabs(blade.y), std::fabs(blade.z)},
+                      Color::Hex(0x9AA0A8));
+            prim::Box(m.mesh, q * Vec3(0.035f, 0, len * 0.92f + 0.03f), {std::fabs(tip.x), std::fabs(tip.y), std::fabs(tip.z)},
+                      i % 2 == 0 ? Color::Hex(0xFFD27A) : Color::Hex(0x2B2D33));
+        }
         // Spar and sail are both solid: what the player sees blocking the tunnel does.
         m.colliders.push_back({ShapeKind::Box, q * Vec3(0.035f, 0, len / 2 + 0.03f), q, {0.05f, 0.02f, len / 2}});
     }

@@ -64,7 +64,7 @@ TEST(TrackContent, CommittedCoursesParseWithTheirTracks) {
         ASSERT_EQ(course.tracks.size(), c.tracks);
         for (const TrackDef& t : course.tracks) {
             EXPECT_GE(t.par, 2);
-            EXPECT_LE(t.par, 4);
+            EXPECT_LE(t.par, 5);  // pars come from play: a long loop past a windmill earns a 5
             EXPECT_FALSE(t.name.empty());
             // Compact enough for a phone screen.
             EXPECT_LE(std::min(t.rows, t.cols), 8);
@@ -248,6 +248,10 @@ TEST(TrackBlueprint, BordersFenceThePlayArea) {
                     int dr = 0, dc = 0;
                     DirectionStep(static_cast<Direction>(d), dr, dc);
                     if (t.PlayableAt(row + dr, col + dc)) continue;
+                    // A bridge is open towards empty space (the kit tests roll off it).
+                    if (t.At(row, col).kind == TileKind::Bridge &&
+                        (!t.InMap(row + dr, col + dc) || t.At(row + dr, col + dc).kind == TileKind::Empty))
+                        continue;
                     const Vec3 n = DirectionVector(static_cast<Direction>(d));
                     const Vec3 side(-n.z, 0, n.x);
                     for (float along : {-0.45f, 0.0f, 0.45f}) {
