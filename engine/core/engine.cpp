@@ -5,6 +5,7 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "engine/core/guard.h"
 #include "engine/core/log.h"
 #include "engine/core/scheduler.h"
 #include "engine/core/time.h"
@@ -91,7 +92,7 @@ void Engine::RunStarts() {
         if (!c->enabled_ || !c->owner_->activeInHierarchy()) continue;  // waits until enabled
         c->started_ = true;
         toStart_[i] = nullptr;
-        c->Start();
+        guard::Run(c, "Start", [c] { c->Start(); });
     }
     std::erase(toStart_, nullptr);
 }
@@ -101,7 +102,7 @@ void Engine::RunFixedUpdates() {
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = registry_[i];
         if (c->started_ && !c->destroyed_ && c->enabled_ && !c->owner_->destroyed_ && c->owner_->activeInHierarchy())
-            c->FixedUpdate();
+            guard::Run(c, "FixedUpdate", [c] { c->FixedUpdate(); });
     }
 }
 
@@ -110,7 +111,7 @@ void Engine::RunUpdates() {
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = registry_[i];
         if (c->started_ && !c->destroyed_ && c->enabled_ && !c->owner_->destroyed_ && c->owner_->activeInHierarchy())
-            c->Update();
+            guard::Run(c, "Update", [c] { c->Update(); });
     }
 }
 
@@ -129,7 +130,7 @@ void Engine::OnComponentAdded(Component& c) {
 void Engine::AwakeComponent(Component& c) {
     if (c.awakened_ || c.destroyed_) return;
     c.awakened_ = true;
-    c.Awake();
+    guard::Run(&c, "Awake", [&c] { c.Awake(); });
     if (c.destroyed_) return;
     if (c.enabled_ && c.owner_->activeInHierarchy()) EnableComponent(c);
     toStart_.push_back(&c);
@@ -138,13 +139,13 @@ void Engine::AwakeComponent(Component& c) {
 void Engine::EnableComponent(Component& c) {
     if (c.enableCalled_) return;
     c.enableCalled_ = true;
-    c.OnEnable();
+    guard::Run(&c, "OnEnable", [&c] { c.OnEnable(); });
 }
 
 void Engine::DisableComponent(Component& c) {
     if (!c.enableCalled_) return;
     c.enableCalled_ = false;
-    c.OnDisable();
+    guard::Run(&c, "OnDisable", [&c] { c.OnDisable(); });
 }
 
 void Engine::OnHierarchyActivityChanged(Object& root, bool wasActive) {
@@ -232,7 +233,7 @@ void Engine::DestroyNow(Object& o) {
             c.destroyed_ = true;
             if (c.awakened_) {
                 c.awakened_ = false;
-                c.OnDestroy();
+                guard::Run(&c, "OnDestroy", [&c] { c.OnDestroy(); });
             }
             scheduler_->StopAll(c);
             scheduler_->CancelInvoke(c, {});
@@ -264,7 +265,7 @@ void Engine::DestroyComponentNow(Component& c) {
     DisableComponent(c);
     if (c.awakened_) {
         c.awakened_ = false;
-        c.OnDestroy();
+        guard::Run(&c, "OnDestroy", [&c] { c.OnDestroy(); });
     }
     scheduler_->StopAll(c);
     scheduler_->CancelInvoke(c, {});
@@ -384,6 +385,10 @@ void Engine::FinishBuild(PendingLoad& load) {
     load.op->done_ = true;
     auto callbacks = std::exchange(load.op->completed_, {});
     for (auto& cb : callbacks) cb(*load.op);
+}
+
+bool Engine::UnloadPending(const Scene& scene) const {
+    return std::any_of(unloads_.begin(), unloads_.end(), [&](const PendingUnload& u) { return u.scene == &scene; });
 }
 
 void Engine::UnloadNow(Scene& scene) {

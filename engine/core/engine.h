@@ -99,6 +99,8 @@ public:
     void SetBuildList(std::vector<SceneDef> scenes);
     const std::vector<SceneDef>& buildList() const { return buildList_; }
     const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
+    /// Whether an unload of `scene` was asked for and has not been applied yet.
+    bool UnloadPending(const Scene& scene) const;
     Scene* activeScene() const { return activeScene_; }
     /// Loads a scene right now (no waiting for the load point). For tests and start-up.
     Scene& LoadSceneNow(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);

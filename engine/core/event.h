@@ -10,15 +10,19 @@
 //  - raising with no handler does nothing.
 // Adding a handler twice or removing one that is not registered is a programming error:
 // it is logged and ignored. A Handler destroyed while still registered removes itself and
-// logs a warning, so a forgotten Remove never leaves a dangling call.
+// logs a warning, so a forgotten Remove never leaves a dangling call. An exception escaping
+// a handler is logged as an error naming the component that set the handler (the one whose
+// callback was running then) and the raise goes on with the next handler.
 // Main thread only.
 
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/core/guard.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -32,7 +36,7 @@ public:
     using Function = std::function<void(Args...)>;
 
     Handler() = default;
-    explicit Handler(Function fn) : fn_(std::move(fn)) {}
+    explicit Handler(Function fn) : fn_(std::move(fn)), owner_(Subscriber()) {}
     Handler(const Handler&) = delete;
     Handler& operator=(const Handler&) = delete;
     ~Handler() {
@@ -42,7 +46,10 @@ public:
         }
     }
 
-    void Set(Function fn) { fn_ = std::move(fn); }
+    void Set(Function fn) {
+        fn_ = std::move(fn);
+        owner_ = Subscriber();
+    }
     bool IsRegistered() const { return event_ != nullptr; }
     void operator()(Args... args) const {
         if (fn_) fn_(args...);
@@ -50,7 +57,13 @@ public:
 
 private:
     friend class Event<Args...>;
+    static std::string Subscriber() {
+        const Component* running = guard::Running();
+        return running ? guard::Describe(running) : std::string("a subscriber outside any component");
+    }
+
     Function fn_;
+    std::string owner_;  // who set the handler, for the log
     Event<Args...>* event_ = nullptr;
 };
 
@@ -104,7 +117,12 @@ public:
         ++raising_;
         for (std::size_t i = 0; i < count; ++i) {
             HandlerType* h = handlers_[i];
-            if (h) (*h)(args...);
+            if (!h) continue;
+            try {
+                (*h)(args...);
+            } catch (...) {
+                guard::ReportEscaped(h->owner_, "an event handler");
+            }
         }
         if (--raising_ == 0 && dirty_) {
             std::erase(handlers_, nullptr);

@@ -18,7 +18,8 @@
 //   a RoutineHandle             until that routine has finished
 // A routine stops when it returns, when StopRoutine/StopAllRoutines names it, or when its
 // owner is deactivated or destroyed; its frame is destroyed then and never resumes.
-// Exceptions are not used: an exception escaping a routine terminates the program.
+// An exception escaping a routine ends that routine; the scheduler logs it as an error
+// naming the routine's component and object.
 
 #include <coroutine>
 #include <cstdint>
@@ -43,11 +44,12 @@ class Routine {
 public:
     struct promise_type {
         RoutineWait wait;
+        std::exception_ptr escaped;
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
-        void unhandled_exception() noexcept { std::terminate(); }
+        void unhandled_exception() noexcept { escaped = std::current_exception(); }
     };
     using Handle = std::coroutine_handle<promise_type>;
 

@@ -80,8 +80,10 @@ std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(std::string_view 
 }
 
 bool SceneManager::IsLoaded(std::string_view name) {
+    // A scene on its way out is as good as gone: whoever wants it now must load it again
+    // (the load is applied after the unload, in the same frame).
     Scene* s = GetSceneByName(name);
-    return s && s->isLoaded();
+    return s && s->isLoaded() && !Engine::Current().UnloadPending(*s);
 }
 
 Scene* SceneManager::GetSceneByName(std::string_view name) {

@@ -95,6 +95,7 @@ public:
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
     static std::shared_ptr<AsyncOperation> UnloadSceneAsync(std::string_view name);
 
+    /// Loaded and not about to be unloaded by a request still pending.
     static bool IsLoaded(std::string_view name);
     static Scene* GetSceneByName(std::string_view name);
     static Scene* GetActiveScene();

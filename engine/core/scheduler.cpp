@@ -4,6 +4,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
+#include "engine/core/guard.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 
@@ -50,8 +51,18 @@ RoutineHandle Scheduler::Start(Component& owner, Routine routine) {
 
 void Scheduler::Resume(RoutineEntry& entry) {
     entry.running = true;
-    entry.handle.resume();
+    {
+        guard::RunningScope scope(entry.owner.Get());
+        entry.handle.resume();
+    }
     entry.running = false;
+    if (std::exception_ptr escaped = std::exchange(entry.handle.promise().escaped, nullptr)) {
+        try {
+            std::rethrow_exception(escaped);
+        } catch (...) {
+            guard::ReportEscaped(guard::Describe(entry.owner.Get()), "a routine");
+        }
+    }
     if (entry.handle.done() || entry.stopped) {
         entry.handle.destroy();
         entry.handle = nullptr;
@@ -147,7 +158,8 @@ void Scheduler::Tick() {
         // A due call runs while its owner lives, enabled or not (deactivation stops
         // routines, not delayed calls).
         if (owner)
-            if (const InvokeTable::Entry* entry = owner->Invokables()->Find(name)) entry->call(*owner);
+            if (const InvokeTable::Entry* entry = owner->Invokables()->Find(name))
+                guard::Run(owner, "the delayed call " + name, [&] { entry->call(*owner); });
         ranOne = true;
     }
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/core/guard.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
@@ -277,13 +278,13 @@ bool PointInside(const btCollisionShape& shape, const btTransform& xf, const btV
     }
 }
 
-void DeliverToComponents(Object& object, const std::function<void(Component&)>& call) {
+void DeliverToComponents(Object& object, const char* callback, const std::function<void(Component&)>& call) {
     if (!object.activeInHierarchy()) return;
     std::vector<Ref<Component>> targets;
     targets.reserve(object.Components().size());
     for (const auto& c : object.Components()) targets.emplace_back(c.get());
     for (const Ref<Component>& ref : targets)
-        if (Component* c = ref.Get(); c && object.activeInHierarchy()) call(*c);
+        if (Component* c = ref.Get(); c && object.activeInHierarchy()) guard::Run(c, callback, [&] { call(*c); });
 }
 
 std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
@@ -1003,14 +1004,14 @@ void WorldImpl::GatherAndRaise() {
             Collider& other = side == 0 ? *ev.hi : *ev.lo;
             switch (ev.kind) {
                 case Kind::TriggerEnter:
-                    DeliverToComponents(self.gameObject(), [&](Component& c) { c.OnTriggerEnter(other); });
+                    DeliverToComponents(self.gameObject(), "OnTriggerEnter", [&](Component& c) { c.OnTriggerEnter(other); });
                     break;
                 case Kind::TriggerExit:
-                    DeliverToComponents(self.gameObject(), [&](Component& c) { c.OnTriggerExit(other); });
+                    DeliverToComponents(self.gameObject(), "OnTriggerExit", [&](Component& c) { c.OnTriggerExit(other); });
                     break;
                 case Kind::CollisionEnter: {
                     const Collision& col = side == 0 ? ev.forLo : ev.forHi;
-                    DeliverToComponents(self.gameObject(), [&](Component& c) { c.OnCollisionEnter(col); });
+                    DeliverToComponents(self.gameObject(), "OnCollisionEnter", [&](Component& c) { c.OnCollisionEnter(col); });
                     break;
                 }
             }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/guard.h"
 #include "engine/core/object.h"
 #include "engine/render/screen.h"
 #include "engine/ui/ui_system.h"
@@ -38,7 +39,8 @@ bool Execute(Object* o, F&& f) {
         if (!c->IsDestroyed() && c->isActiveAndEnabled() && dynamic_cast<I*>(c.get())) targets.emplace_back(c.get());
     for (const Ref<Component>& ref : targets) {
         Component* c = ref.Get();
-        if (c && !c->IsDestroyed() && c->isActiveAndEnabled()) f(*dynamic_cast<I*>(c));
+        if (c && !c->IsDestroyed() && c->isActiveAndEnabled())
+            guard::Run(c, "a pointer event", [&] { f(*dynamic_cast<I*>(c)); });
     }
     return !targets.empty();
 }

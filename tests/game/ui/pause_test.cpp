@@ -262,3 +262,22 @@ TEST_F(PauseMenu, QuittingSavesAndLeavesForTheMainMenu) {
     engine::Preferences::Reload();
     EXPECT_FLOAT_EQ(engine::Preferences::GetFloat("sfxVolume", 0), 0.3f) << "written to disk";
 }
+
+// Resume tapped and the back key pressed in one frame: the pause scene that resume sends
+// away must come back, or the course sits paused with no menu and refuses every later key.
+TEST_F(PauseMenu, PausingAgainInTheFrameOfResumeBringsTheMenuBack) {
+    Pause* pause = Open();
+    ASSERT_NE(pause, nullptr);
+    pause->Resume();
+    course.game->Pause(true);  // what Escape does in the same frame's Update
+    course.world.Step(3);
+    EXPECT_EQ(course.game->guiManager.UiState(), UIState::PauseOverAimView);
+    Pause* again = engine::Object::FindObjectOfType<Pause>();
+    ASSERT_NE(again, nullptr) << "a pause menu is there to leave the pause by";
+    EXPECT_TRUE(engine::SceneManager::IsLoaded("Pause"));
+    again->Resume();
+    course.world.Step(3);
+    EXPECT_EQ(course.game->guiManager.UiState(), UIState::AimView);
+    EXPECT_EQ(engine::Time::timeScale, 1.0f);
+    EXPECT_FALSE(engine::SceneManager::IsLoaded("Pause"));
+}
