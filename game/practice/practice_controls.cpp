@@ -6,6 +6,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_builder.h"
 #include "game/achievements/achievement_reports.h"
 #include "game/course/game_manager.h"
@@ -66,8 +67,13 @@ void PracticeControls::NextTrack() {
 
 void PracticeControls::Update() {
     const bool show = MovesOffered();
-    if (engine::Object* b = bar.Get())
+    if (engine::Object* b = bar.Get()) {
         if (b->activeSelf() != show) b->SetActive(show);
+        // On a tall screen the top holds the counters and the round buttons side by side
+        // with no room between: the bar goes under the counters.
+        const bool tall = engine::UiScreen::size.y > engine::UiScreen::size.x;
+        if (auto* rect = b->GetComponent<engine::RectTransform>()) rect->anchoredPosition.y = tall ? -214.0f : -24.0f;
+    }
     if (engine::Button* u = undoButton.Get())
         if (u->interactable() != CanUndo()) u->SetInteractable(CanUndo());
 }

@@ -6,6 +6,7 @@
 
 #include "engine/core/object.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
@@ -23,6 +24,13 @@ using engine::Vec2;
 namespace ui = engine::ui;
 
 const Color kMuted = Color::Hex(0x8D90A6);
+
+// The card in canvas units for a screen of `units`: most of the screen, not too wide.
+Vec2 CardSize(Vec2 units, bool portrait) {
+    return portrait ? Vec2(units.x - 40, std::min(units.y - 80, 1500.0f))
+                    : Vec2(std::min(units.x - 40, 1220.0f), std::min(units.y - 30, 690.0f));
+}
+
 constexpr Color kBestColor = Color::Hex(0xE0A100);
 constexpr float kSpacing = 14;
 
@@ -53,6 +61,7 @@ void TrackPicker::Open(int level) {
     if (level < 0 || level >= static_cast<int>(courses.size()) || !courses[static_cast<std::size_t>(level)]) return;
     for (std::size_t i = 0; i < tileSets.size(); ++i)
         if (tileSets[i]) tileSets[i]->SetActive(static_cast<int>(i) == level);
+    FitToScreen();
     Tiles(level)->SetActive(true);
     openLevel = level;
     if (engine::Label* t = title.Get())
@@ -72,6 +81,29 @@ void TrackPicker::Pick(int track) {
     PracticeSession::Instance().Begin(openLevel, track);
     Close();
     m->PlaySelectedScene();
+}
+
+void TrackPicker::FitToScreen() {
+    const Object* p = panel.Get();
+    const Object* canvas = p ? p->parent() : nullptr;
+    const auto* scaler = canvas ? canvas->GetComponent<engine::CanvasScaler>() : nullptr;
+    if (!scaler) return;
+    const float scale = scaler->ScaleFor(engine::UiScreen::size);
+    const Vec2 units = engine::UiScreen::size / scale;
+    const bool portrait = units.y > units.x * 1.05f;
+    const Vec2 size = CardSize(units, portrait);
+    const Vec2 area{size.x - 40, size.y - 110};
+    const int cols = portrait ? 3 : 6;
+    if (engine::RectTransform* c = card.Get()) c->sizeDelta = size;
+    if (Object* t = tileArea.Get()) t->GetComponent<engine::RectTransform>()->sizeDelta = area;
+    if (area == areaSize && cols == columns && scale == pixelsPerUnit) return;
+    areaSize = area;
+    columns = cols;
+    pixelsPerUnit = scale;
+    for (Object*& set : tileSets) {
+        if (set) Object::Destroy(set);
+        set = nullptr;
+    }
 }
 
 Object* TrackPicker::Tiles(int level) {
@@ -141,8 +173,7 @@ TrackPicker* BuildTrackPicker(Object* canvas, const std::vector<Object*>& cards,
     const bool portrait = units.y > units.x * 1.05f;
     Object* root = ui::CreateStretched("TrackPicker", canvas);
     root->AddComponent<engine::Image>()->SetColor(Color(0.07f, 0.08f, 0.16f, 0.55f));  // takes the touches behind it
-    const Vec2 size = portrait ? Vec2(units.x - 40, std::min(units.y - 80, 1500.0f))
-                               : Vec2(std::min(units.x - 40, 1220.0f), std::min(units.y - 30, 690.0f));
+    const Vec2 size = CardSize(units, portrait);
     engine::Image* card = ui::CreatePanel("Panel", root, {0, 0}, size, ui::kPanelColor, 24);
     card->shadow = engine::UiShadow{Color(0.05f, 0.05f, 0.15f, 0.35f), {0, -10}, 40};
     Object* p = &card->gameObject();
@@ -156,6 +187,7 @@ TrackPicker* BuildTrackPicker(Object* canvas, const std::vector<Object*>& cards,
     auto* picker = root->AddComponent<TrackPicker>();
     picker->menu = menu;
     picker->panel = root;
+    picker->card = card->rectTransform();
     picker->tileArea = tiles;
     picker->title = title;
     picker->courses = std::move(courses);

@@ -19,6 +19,7 @@
 namespace engine {
 class Label;
 class Object;
+class RectTransform;
 class TextureStore;
 }  // namespace engine
 class MainMenuController;
@@ -28,6 +29,7 @@ public:
     // [SECTION] scene values
     engine::Ref<MainMenuController> menu;
     engine::Ref<engine::Object> panel;           // shown while the picker is open
+    engine::Ref<engine::RectTransform> card;     // the white card, sized to the screen
     engine::Ref<engine::Object> tileArea;        // the tiles' parent
     engine::Ref<engine::Label> title;
     std::vector<std::optional<game::trackkit::CourseDef>> courses;  // by course index
@@ -46,6 +48,10 @@ public:
     int OpenLevel() const { return openLevel; }
 
     void Awake() override;
+
+    /// Sizes the card for the screen as it is now (the window may have changed since the
+    /// menu was built); tiles made for another size are made again.
+    void FitToScreen();
 
 private:
     engine::Object* Tiles(int level);

@@ -13,8 +13,9 @@
 #include "game/replay/shot_recorder.h"
 
 namespace {
-// Faint: it shows the way the best round went without hiding the track.
-constexpr engine::Color kTraceColor{1, 1, 1, 0.35f};
+// Faint, and not white like the aiming line: it shows the way the best round went without
+// hiding the track or the aim.
+constexpr engine::Color kTraceColor{0.72f, 0.62f, 1.0f, 0.6f};
 constexpr float kTraceWidth = 0.03f;
 // Lifted a little, so the line is not lost in the floor.
 constexpr float kLift = 0.01f;

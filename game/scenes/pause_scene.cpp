@@ -127,11 +127,13 @@ struct TogglePair {
     Toggle* inverted;
 };
 
-TogglePair AxisRow(const char* name, Object* panel, const std::string& caption, float y) {
+// A row of two choices of which one is on: "Normal" and "Inverted" unless named otherwise.
+TogglePair AxisRow(const char* name, Object* panel, const std::string& caption, float y, const char* first = "Normal",
+                   const char* second = "Inverted") {
     Object* row = Row(name, panel, caption, y);
     auto* group = row->AddComponent<ToggleGroup>();
-    Toggle* normal = ui::CreateToggle("Normal", row, "Normal", {kControlX - kRowX, -8}, {250, 88}, {0, 1});
-    Toggle* inverted = ui::CreateToggle("Inverted", row, "Inverted", {kControlX - kRowX + 268, -8}, {250, 88}, {0, 1});
+    Toggle* normal = ui::CreateToggle(first, row, first, {kControlX - kRowX, -8}, {250, 88}, {0, 1});
+    Toggle* inverted = ui::CreateToggle(second, row, second, {kControlX - kRowX + 268, -8}, {250, 88}, {0, 1});
     for (Toggle* t : {normal, inverted}) {
         t->SetGroup(group);
         t->gameObject().GetComponentInChildren<Label>()->fontSize = 34;
@@ -254,14 +256,9 @@ Pause* BuildPauseMenu() {
     for (Button* b : {less, more}) b->gameObject().GetComponentInChildren<Label>()->fontSize = 52;
 
     // The best round's path, drawn faintly while aiming: off until the player wants it.
-    Object* ghostRow = Row("Ghost", panel, Icon(kIconTrace, "Ghost"), -810);
-    auto* ghostGroup = ghostRow->AddComponent<ToggleGroup>();
-    Toggle* ghostOff = ui::CreateToggle("Off", ghostRow, "Off", {kControlX - kRowX, -8}, {250, 88}, {0, 1});
-    Toggle* ghostOn = ui::CreateToggle("On", ghostRow, "Trace", {kControlX - kRowX + 268, -8}, {250, 88}, {0, 1});
-    for (Toggle* t : {ghostOff, ghostOn}) {
-        t->SetGroup(ghostGroup);
-        t->gameObject().GetComponentInChildren<Label>()->fontSize = 34;
-    }
+    const TogglePair ghost = AxisRow("Ghost", panel, Icon(kIconTrace, "Ghost"), -810, "Off", "Trace");
+    Toggle* ghostOff = ghost.normal;
+    Toggle* ghostOn = ghost.inverted;
     ghostOn->SetIsOnWithoutNotify(GhostTrace::Enabled());
     ghostOff->SetIsOnWithoutNotify(!GhostTrace::Enabled());
     ghostOn->onValueChanged.AddListener([](bool on) {
