@@ -25,6 +25,7 @@
 #include "game/scenes/comfort_page.h"
 #include "game/ui/comfort_menu.h"
 #include "game/ui/pause.h"
+#include "game/ui/text_scale.h"
 
 namespace scenes {
 namespace {
@@ -315,6 +316,10 @@ Pause* BuildPauseMenu() {
     parts.confirmation = dialog->GetComponent<RectTransform>();
     parts.credits = card->GetComponent<RectTransform>();
     root->AddComponent<ScreenLayout>()->Add([parts](Vec2 units) { LayOutPause(parts, units); });
+    // The player's text size: the menu grows as far as its cards fit on the screen.
+    auto* textScale = root->AddComponent<InterfaceTextScale>();
+    for (const char* page : {"Main/Panel", "Confirmation/Panel", "Credits/Panel", "Comfort/Panel"})
+        if (Object* o = root->FindChild(page)) textScale->mustFit.emplace_back(o->GetComponent<RectTransform>());
 
     // [SECTION] controller and bindings
     auto* pause = Object::Create("Pause")->AddComponent<Pause>();
