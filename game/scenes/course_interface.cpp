@@ -130,6 +130,8 @@ CourseInterface BuildCourseInterface(Object* root) {
     fadeFill->SetColor(Color::Hex(0xE6F4FF));
     fadeFill->raycastTarget = false;
     auto* fade = fadeObject->AddComponent<CanvasGroup>();
+    fade->alpha = 0;  // until a track starts
+    fade->blocksRaycasts = false;
 
     // [SECTION] heads-up display
     Canvas* hud = Nested("HUD", root, true);
@@ -167,6 +169,21 @@ CourseInterface BuildCourseInterface(Object* root) {
     strength->SetColors(gauge);
     ui.strengthSlider = strength;
 
+    // [SECTION] title card of a track's start, under the counters (and under the
+    // scoreboard and messages, which draw over it)
+    Image* cardPill = ui::CreatePanel("TitleCard", root, {0, -230}, {900, 96}, ui::kPanelColor, 48, {0.5f, 1});
+    cardPill->shadow = kShadow;
+    cardPill->raycastTarget = false;
+    Label* cardText = Text("Text", &cardPill->gameObject(), "", {0, 0}, {860, 96}, 46, kInk);
+    cardText->bold = true;
+    auto* intro = root->AddComponent<TrackIntro>();
+    intro->fade = fade;
+    intro->card = cardPill->gameObject().AddComponent<CanvasGroup>();
+    intro->card->alpha = 0;
+    intro->card->blocksRaycasts = false;
+    intro->title = cardText;
+    ui.trackIntro = intro;
+
     // [SECTION] scoreboard
     Canvas* scoreboard = Nested("Scoreboard", root, false);
     Animated(&scoreboard->gameObject(), AnimClip::PopIn(0.94f), AnimClip::PopOut(0.94f));
@@ -177,18 +194,6 @@ CourseInterface BuildCourseInterface(Object* root) {
     Object* templateCell = Cell("Cell", board.card);
     templateCell->SetActive(false);
     ui.scoreboardCellPrefab = templateCell;
-
-    // [SECTION] title card of a track's start, under the counters
-    Image* cardPill = ui::CreatePanel("TitleCard", root, {0, -230}, {900, 96}, ui::kPanelColor, 48, {0.5f, 1});
-    cardPill->shadow = kShadow;
-    cardPill->raycastTarget = false;
-    Label* cardText = Text("Text", &cardPill->gameObject(), "", {0, 0}, {860, 96}, 46, kInk);
-    cardText->bold = true;
-    auto* intro = root->AddComponent<TrackIntro>();
-    intro->fade = fade;
-    intro->card = cardPill->gameObject().AddComponent<CanvasGroup>();
-    intro->title = cardText;
-    ui.trackIntro = intro;
 
     // [SECTION] stroke result message
     Canvas* parCanvas = Nested("ParMessage", root, false);
