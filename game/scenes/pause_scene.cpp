@@ -159,7 +159,7 @@ std::string CreditsText() {
 // The pieces of the menu that move when the screen changes shape, and where the builder
 // put them (the landscape layout).
 struct PauseLayoutParts {
-    Ref<RectTransform> panel, divider, confirmation, credits;
+    Ref<RectTransform> panel, divider, confirmation, credits, comfort;
     std::vector<Ref<RectTransform>> actions;  // resume, restart, skip, quit, credits, comfort
     Vec2 panelSize, dividerAt, dividerSize;
     std::vector<Vec2> actionsAt;
@@ -226,6 +226,7 @@ void LayOutPause(const PauseLayoutParts& parts, Vec2 units) {
     FitCard(panel, units);
     FitCard(parts.confirmation.Get(), units);
     FitCard(parts.credits.Get(), units);
+    FitCard(parts.comfort.Get(), units);
 }
 
 }  // namespace
@@ -315,6 +316,7 @@ Pause* BuildPauseMenu() {
     PauseLayoutParts parts = GatherPauseLayout(panel, {resume, restart, skip, quit, credits, comfort});
     parts.confirmation = dialog->GetComponent<RectTransform>();
     parts.credits = card->GetComponent<RectTransform>();
+    if (Object* comfortPanel = root->FindChild("Comfort/Panel")) parts.comfort = comfortPanel->GetComponent<RectTransform>();
     root->AddComponent<ScreenLayout>()->Add([parts](Vec2 units) { LayOutPause(parts, units); });
     // The player's text size: the menu grows as far as its cards fit on the screen.
     auto* textScale = root->AddComponent<InterfaceTextScale>();
