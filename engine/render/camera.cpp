@@ -1,5 +1,8 @@
 #include "engine/render/camera.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/log.h"
@@ -8,6 +11,9 @@
 #include "engine/render/screen.h"
 
 namespace engine {
+namespace {
+constexpr float kWidestFieldOfView = 100.0f;  // degrees: wider looks bent at the edges
+}  // namespace
 
 void Camera::SetClipPlanes(float nearPlane, float farPlane) {
     if (!(nearPlane > 0) || !(farPlane > nearPlane)) {
@@ -38,8 +44,17 @@ Mat4 Camera::ProjectionMatrix() const {
     return ProjectionMatrix(static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()));
 }
 
+float Camera::EffectiveFieldOfView(float aspect) const {
+    if (narrowScreenAspect <= 0 || aspect <= 0 || aspect >= narrowScreenAspect) return fieldOfView_;
+    // Half the lost width (in log terms) comes back: the full width would need a fish-eye
+    // view on a tall phone, none would show a slit of the world.
+    const float widen = std::sqrt(narrowScreenAspect / aspect);
+    const float half = std::atan(std::tan(fieldOfView_ * 0.5f * math::kDeg2Rad) * widen);
+    return std::min(2 * half * math::kRad2Deg, kWidestFieldOfView);
+}
+
 Mat4 Camera::ProjectionMatrix(float aspect) const {
-    return glm::perspective(fieldOfView_ * math::kDeg2Rad, aspect, near_, far_);
+    return glm::perspective(EffectiveFieldOfView(aspect) * math::kDeg2Rad, aspect, near_, far_);
 }
 
 Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {

@@ -19,6 +19,13 @@ public:
     /// World units; near > 0 and far > near.
     void SetClipPlanes(float nearPlane, float farPlane);
 
+    /// Screens narrower than this aspect (width / height) widen the view: the vertical
+    /// field of view grows so that part of the lost width comes back (a portrait phone
+    /// sees the width of a track, not a slit of it). 0: the field of view is used as it is.
+    float narrowScreenAspect = 0;
+    /// The vertical field of view drawn for `aspect` (degrees).
+    float EffectiveFieldOfView(float aspect) const;
+
     /// The camera the picture is drawn from, or null when no camera is enabled.
     static Camera* main();
 

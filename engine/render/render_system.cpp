@@ -164,10 +164,11 @@ void RenderSystem::Gather() {
     f.hasCamera = camera != nullptr;
     if (camera) {
         f.view = camera->ViewMatrix();
-        f.projection = camera->ProjectionMatrix(static_cast<float>(f.width) / static_cast<float>(f.height));
+        const float aspect = static_cast<float>(f.width) / static_cast<float>(f.height);
+        f.projection = camera->ProjectionMatrix(aspect);
         f.eye = camera->transform().position();
         f.forward = camera->transform().forward();
-        f.fieldOfView = camera->fieldOfView();
+        f.fieldOfView = camera->EffectiveFieldOfView(aspect);
         f.nearPlane = camera->nearClipPlane();
         f.farPlane = camera->farClipPlane();
     }

@@ -25,6 +25,8 @@ constexpr float kPlayAreaRayLength = 0.1f;
 // Impact speed (along the contact normal) that plays the impact sounds at full volume.
 constexpr float kFullVolumeImpactSpeed = 15.0f;
 constexpr float kHoleVolume = 0.75f;
+// The hit sound follows the shot's strength: a tap-in is a soft tick, a full shot a crack.
+constexpr float kSoftestHitVolume = 0.3f;
 }  // namespace
 
 engine::Quat Ball::CameraRotation() const {
@@ -121,7 +123,10 @@ void Ball::Hit() {
 
 void Ball::Hit(const engine::Vec3& direction, float relativeStrength) {
     if (!rBody || !rBody->IsSleeping()) return;
-    if (audioSource) audioSource->PlayOneShot(hitSound, 1.0f);
+    if (audioSource) {
+        const float loudness = engine::math::Clamp(std::abs(relativeStrength), 0.0f, 1.0f);
+        audioSource->PlayOneShot(hitSound, kSoftestHitVolume + (1 - kSoftestHitVolume) * loudness);
+    }
     lastHitRelativeStrength = relativeStrength;
     rBody->AddForce(direction * relativeStrength * maxStrength, engine::ForceMode::Force);
     OnHit.Raise();

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "engine/core/layers.h"
 #include "engine/core/object.h"
+#include "engine/physics/physics.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
@@ -89,6 +91,24 @@ void Follow::Update() {
         rotationRightTime += dt;
         Rotate(rotationRightTime >= 1 ? 1.0f : RotationEase(rotationRightTime));
     }
+    if (pointerLine && pointerLine->enabled()) FitPointerLine();
+}
+
+// The line promises where the ball goes: it must not run on through the border (or the
+// obstacle) the ball would meet first. Surfaces are left out: the ball rolls up a ramp.
+void Follow::FitPointerLine() {
+    std::vector<engine::Vec3>& points = pointerLine->positions;
+    if (points.size() < 2 || pointerLine->useWorldSpace) return;
+    if (pointerLineReach <= 0) pointerLineReach = points.back().z;  // the scene's shape, once
+    if (pointerLineReach <= 0) return;
+    float reach = pointerLineReach;
+    std::uint32_t mask = engine::Layers::kDefaultRaycastMask;
+    if (const int playArea = engine::Layers::NameToLayer("PlayArea"); playArea >= 0) mask &= ~(1u << playArea);
+    engine::RaycastHit hit;
+    if (engine::Physics::Raycast(transform().position(), transform().forward(), hit, pointerLineReach, mask,
+                                 engine::QueryTriggerInteraction::Ignore))
+        reach = std::max(points.front().z, hit.distance);
+    points.back().z = reach;
 }
 
 void Follow::OnDestroy() {

@@ -60,6 +60,7 @@ private:
     static float RotationEase(float value) { return (value + 0.2f) * (value + 0.2f); }
     void Respawn(const engine::Vec3& position, const engine::Quat& rotation);
     void Zoom(float targetFOV, float targetRotationX);
+    void FitPointerLine();
     engine::Routine ZoomRoutine(float targetFOV, float targetRotationX);
 
     bool rotateLeft = false;
@@ -67,6 +68,7 @@ private:
     float rotationLeftTime = 0;
     float rotationRightTime = 0;
     engine::LineRenderer* pointerLine = nullptr;
+    float pointerLineReach = 0;  // the scene's length of the line's far end along the aim
     float lastVerticalRotationAngle = 0;
     float currentVerticalRotationAngle = 0;
     float preZoomFOV = 0;

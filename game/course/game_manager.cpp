@@ -38,6 +38,7 @@
 #include "game/persistence/audio_manager.h"
 #include "game/persistence/score_manager.h"
 #include "game/practice/practice_session.h"
+#include "game/ui/track_intro.h"
 
 using engine::Log;
 using engine::Time;
@@ -238,6 +239,13 @@ void GameManager::ToTrack(int trackId) {
     currentTrackId = trackId;
     currentTrackHits = 0;
     RefreshCurrentTrackText();
+    PlayTrackIntro(true);
+}
+
+void GameManager::PlayTrackIntro(bool withFade) {
+    TrackIntro* intro = trackIntro.Get();
+    const Track* t = CurrentTrack();
+    if (intro && t) intro->Play(TrackIntro::Title(currentTrackId + 1, t->title, t->Par()), withFade);
 }
 
 void GameManager::Respawn() {

@@ -36,6 +36,8 @@ class Slider;
 }  // namespace engine
 class Track;
 
+class TrackIntro;
+
 class GameManager : public engine::Component {
 public:
     using OnRespawnHandler = engine::Handler<engine::Vec3, engine::Quat>;
@@ -69,6 +71,7 @@ public:
     float minVolume = -20;
     engine::Ref<engine::EventSystem> eventSystem;
     engine::Ref<engine::Slider> overviewSlider;
+    engine::Ref<TrackIntro> trackIntro;  // fade and title card at a track's start; may be null
     // A practice round: starts on practiceTrack, goes round the tracks, has no stroke limit
     // and touches neither the saved game nor the records.
     bool practice = false;
@@ -95,6 +98,8 @@ public:
     void NextTrack();
     void PreviousTrack();
     void RefreshCurrentTrackText();
+    /// The fade (on a change of track) and the title card of the current track.
+    void PlayTrackIntro(bool withFade);
     void HandleOnGoal();
     void ToMainMenu();
 

@@ -3,6 +3,7 @@
 // its colliders as one group, and sends the ball back to the start when the ball leaves
 // the track's volume (a trigger on the track's own object).
 
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -20,6 +21,7 @@ public:
     // [SECTION] scene values
     engine::Ref<engine::Object> start;  // the ball's starting placement
     int par = 3;
+    std::string title;  // the track's name in the course file ("Dog Leg")
     engine::Ref<OverviewCamera> overviewCamera;
 
     int Par() const { return par; }

@@ -18,6 +18,7 @@
 #include "game/ui/par_mark.h"
 #include "game/ui/par_result_mark.h"
 #include "game/ui/scoreboard_mirror.h"
+#include "game/ui/track_intro.h"
 
 namespace scenes {
 namespace {
@@ -123,6 +124,15 @@ CourseInterface BuildCourseInterface(Object* root) {
     CourseInterface ui;
     ui.root = root;
 
+    // [SECTION] change of track: a quick fade under every control
+    Object* fadeObject = ui::CreateStretched("TrackFade", root);
+    Image* fadeFill = fadeObject->AddComponent<Image>();
+    fadeFill->SetColor(Color::Hex(0xE6F4FF));
+    fadeFill->raycastTarget = false;
+    auto* fade = fadeObject->AddComponent<CanvasGroup>();
+    fade->alpha = 0;  // until a track starts
+    fade->blocksRaycasts = false;
+
     // [SECTION] heads-up display
     Canvas* hud = Nested("HUD", root, true);
     Animated(&hud->gameObject(), AnimClip::FadeIn(), AnimClip::FadeOut());
@@ -158,6 +168,21 @@ CourseInterface BuildCourseInterface(Object* root) {
     gauge.disabledColor = gauge.normalColor;
     strength->SetColors(gauge);
     ui.strengthSlider = strength;
+
+    // [SECTION] title card of a track's start, under the counters (and under the
+    // scoreboard and messages, which draw over it)
+    Image* cardPill = ui::CreatePanel("TitleCard", root, {0, -230}, {900, 96}, ui::kPanelColor, 48, {0.5f, 1});
+    cardPill->shadow = kShadow;
+    cardPill->raycastTarget = false;
+    Label* cardText = Text("Text", &cardPill->gameObject(), "", {0, 0}, {860, 96}, 46, kInk);
+    cardText->bold = true;
+    auto* intro = root->AddComponent<TrackIntro>();
+    intro->fade = fade;
+    intro->card = cardPill->gameObject().AddComponent<CanvasGroup>();
+    intro->card->alpha = 0;
+    intro->card->blocksRaycasts = false;
+    intro->title = cardText;
+    ui.trackIntro = intro;
 
     // [SECTION] scoreboard
     Canvas* scoreboard = Nested("Scoreboard", root, false);
@@ -253,6 +278,7 @@ void WireCourseInterface(const CourseInterface& ui, GameManager& game, HitButton
     game.replayMessage = ui.replayMessage;
     game.parMessage = ui.parMessage;
     game.overviewSlider = ui.overviewSlider;
+    game.trackIntro = ui.trackIntro;
 
     game.scoreboard.scoreboardGrid = ui.scoreboardGrid;
     game.scoreboard.scoreboardCellPrefab = ui.scoreboardCellPrefab;

@@ -49,6 +49,8 @@ class Slider;
 class GameManager;
 class HitButton;
 
+class TrackIntro;
+
 namespace scenes {
 
 // The scoreboard's dark cell and the result colours drawn on it: the game's green and red,
@@ -92,6 +94,7 @@ struct CourseInterface {
     engine::Ref<engine::Object> replayMessage;
     engine::Ref<engine::Object> shotButton;          // add HitButton here
     engine::Ref<engine::Slider> strengthSlider;      // HitButton::slider, 0..1, bottom to top
+    engine::Ref<TrackIntro> trackIntro;              // the fade and title card of a track's start
 };
 
 CourseInterface BuildCourseInterface(engine::Object* root = nullptr);

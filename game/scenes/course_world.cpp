@@ -321,6 +321,7 @@ Track* BuildTrack(const kit::CourseDef& course, int index, int playArea) {
     auto* track = root->AddComponent<Track>();
     track->start = start;
     track->par = bp.par;
+    track->title = bp.name;
     track->overviewCamera = flight;
     return track;
 }
@@ -390,6 +391,7 @@ CourseWorld BuildCourseWorld(const std::filesystem::path& courseFile, const Cour
     cameraObject->transform().SetLocalRotation(math::Euler(settings.cameraPitch, 0, 0));
     auto* camera = cameraObject->AddComponent<engine::Camera>();
     camera->SetFieldOfView(settings.cameraFov);
+    camera->narrowScreenAspect = 16.0f / 9.0f;  // a phone held upright still sees the track's width
     camera->SetClipPlanes(0.05f, 200.0f);
     auto* follow = rig->AddComponent<Follow>();
     follow->target = ballObject;

@@ -1,9 +1,11 @@
 #include "game/scenes/pause_scene.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -14,6 +16,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/screen_layout.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_builder.h"
@@ -153,6 +156,79 @@ std::string CreditsText() {
     return s;
 }
 
+// The pieces of the menu that move when the screen changes shape, and where the builder
+// put them (the landscape layout).
+struct PauseLayoutParts {
+    Ref<RectTransform> panel, divider, confirmation, credits, comfort;
+    std::vector<Ref<RectTransform>> actions;  // resume, restart, skip, quit, credits, comfort
+    Vec2 panelSize, dividerAt, dividerSize;
+    std::vector<Vec2> actionsAt;
+    float settingsBottom = 0;  // lowest edge of the settings column, from the panel's top
+};
+
+PauseLayoutParts GatherPauseLayout(Object* panel, const std::vector<Button*>& actions) {
+    PauseLayoutParts parts;
+    parts.panel = panel->GetComponent<RectTransform>();
+    parts.panelSize = parts.panel->sizeDelta;
+    RectTransform* divider = panel->FindChild("Divider")->GetComponent<RectTransform>();
+    parts.divider = divider;
+    parts.dividerAt = divider->anchoredPosition;
+    parts.dividerSize = divider->sizeDelta;
+    for (Button* b : actions) {
+        auto* rt = b->gameObject().GetComponent<RectTransform>();
+        parts.actions.push_back(rt);
+        parts.actionsAt.push_back(rt->anchoredPosition);
+    }
+    // Everything left of the divider belongs to the settings column, whatever rows it has.
+    for (int i = 0; i < panel->childCount(); ++i) {
+        auto* rt = panel->GetChild(i)->GetComponent<RectTransform>();
+        if (!rt || rt == divider || rt->anchorMin != Vec2(0, 1) || rt->anchoredPosition.x >= parts.dividerAt.x) continue;
+        parts.settingsBottom = std::min(parts.settingsBottom, rt->anchoredPosition.y - rt->sizeDelta.y);
+    }
+    return parts;
+}
+
+// Shrinks a card just enough to fit the canvas with a margin (never grows it).
+void FitCard(RectTransform* card, Vec2 units) {
+    if (!card) return;
+    const Vec2 size = card->sizeDelta;
+    const float fit = std::min({1.0f, (units.x - 40) / size.x, (units.y - 40) / size.y});
+    card->transform().SetLocalScale({fit, fit, 1});
+}
+
+// Landscape: settings on the left, actions on the right of a divider, as built. Portrait:
+// the actions under the settings, so the card stays narrow enough for a phone held upright.
+void LayOutPause(const PauseLayoutParts& parts, Vec2 units) {
+    RectTransform* panel = parts.panel.Get();
+    RectTransform* divider = parts.divider.Get();
+    if (!panel || !divider || parts.actions.empty()) return;
+    if (!ScreenLayout::Portrait(units)) {
+        panel->sizeDelta = parts.panelSize;
+        divider->anchoredPosition = parts.dividerAt;
+        divider->sizeDelta = parts.dividerSize;
+        for (std::size_t i = 0; i < parts.actions.size(); ++i)
+            if (RectTransform* a = parts.actions[i].Get()) a->anchoredPosition = parts.actionsAt[i];
+    } else {
+        const float width = parts.dividerAt.x + 32;  // the settings column and its margins
+        const float top = parts.settingsBottom - 40;
+        divider->anchoredPosition = {64, top + 20};
+        divider->sizeDelta = {width - 128, parts.dividerSize.x};
+        // The action column keeps its own arrangement, moved under the settings, centred.
+        const Vec2 shift = Vec2((width - parts.actions[0]->sizeDelta.x) * 0.5f, top) - parts.actionsAt[0];
+        float bottom = top;
+        for (std::size_t i = 0; i < parts.actions.size(); ++i)
+            if (RectTransform* a = parts.actions[i].Get()) {
+                a->anchoredPosition = parts.actionsAt[i] + shift;
+                bottom = std::min(bottom, a->anchoredPosition.y - a->sizeDelta.y);
+            }
+        panel->sizeDelta = {width, 40 - bottom};
+    }
+    FitCard(panel, units);
+    FitCard(parts.confirmation.Get(), units);
+    FitCard(parts.credits.Get(), units);
+    FitCard(parts.comfort.Get(), units);
+}
+
 }  // namespace
 
 Pause* BuildPauseMenu() {
@@ -236,6 +312,12 @@ Pause* BuildPauseMenu() {
     // [SECTION] comfort page
     ComfortMenu* comfortMenu = BuildComfortPage(root, main);
 
+    // [SECTION] layout for the screen's shape, again on every change of it
+    PauseLayoutParts parts = GatherPauseLayout(panel, {resume, restart, skip, quit, credits, comfort});
+    parts.confirmation = dialog->GetComponent<RectTransform>();
+    parts.credits = card->GetComponent<RectTransform>();
+    if (Object* comfortPanel = root->FindChild("Comfort/Panel")) parts.comfort = comfortPanel->GetComponent<RectTransform>();
+    root->AddComponent<ScreenLayout>()->Add([parts](Vec2 units) { LayOutPause(parts, units); });
     // The player's text size: the menu grows as far as its cards fit on the screen.
     auto* textScale = root->AddComponent<InterfaceTextScale>();
     for (const char* page : {"Main/Panel", "Confirmation/Panel", "Credits/Panel", "Comfort/Panel"})

@@ -41,6 +41,7 @@ void InterfaceTextScale::Update() {
     auto* scaler = gameObject().GetComponent<engine::CanvasScaler>();
     if (!scaler) return;
     if (baseScales_.size() != mustFit.size()) {
+        setScales_.assign(mustFit.size(), engine::Vec3(-1));
         baseScales_.clear();
         for (const auto& ref : mustFit)
             baseScales_.push_back(ref ? ref->gameObject().transform().localScale() : engine::Vec3(1));
@@ -74,6 +75,9 @@ void InterfaceTextScale::Update() {
         engine::RectTransform* panel = mustFit[i].Get();
         if (!panel) continue;
         engine::Transform& t = panel->gameObject().transform();
+        // A scale this component did not set came from a layout (a ScreenLayout fitting the
+        // card to a new screen shape): that is the card's 100 % now.
+        if (i < setScales_.size() && t.localScale() != setScales_[i]) baseScales_[i] = t.localScale();
         t.SetLocalScale(baseScales_[i]);
         const engine::Rect full = panel->ScreenRect();
         float hold = 1;
@@ -81,5 +85,6 @@ void InterfaceTextScale::Update() {
         if (full.height > 0) hold = std::min(hold, screen.y * margin / full.height);
         hold = std::max(hold, 1.0f / s);
         t.SetLocalScale({baseScales_[i].x * hold, baseScales_[i].y * hold, baseScales_[i].z});
+        setScales_[i] = t.localScale();
     }
 }

@@ -48,5 +48,6 @@ private:
     float lastWanted_ = -1;
     float lastScale_ = 1;
     engine::Vec2 lastScreen_{-1, -1};
+    std::vector<engine::Vec3> setScales_;  // the cards' scales as this component last set them
     std::vector<engine::Rect> lastApartAt1_;  // where `apart` lay at 100 %: a change re-fits
 };

@@ -55,6 +55,34 @@ TEST(Camera, MainIsTheEnabledTaggedCameraElseTheFirstEnabled) {
     EXPECT_EQ(engine::Camera::main(), tagged);
 }
 
+// A camera told to widen on narrow screens keeps its view on wide ones and gives a tall
+// phone back part of the width, never a fish-eye.
+TEST(Camera, NarrowScreensWidenTheViewWhenAsked) {
+    Headless h;
+    engine::Camera* cam = AddCamera("Cam");
+    cam->SetFieldOfView(55);
+    EXPECT_FLOAT_EQ(cam->EffectiveFieldOfView(1080.0f / 2340.0f), 55) << "off unless asked";
+    cam->narrowScreenAspect = 16.0f / 9.0f;
+    struct Case {
+        float aspect;
+        float fov;  // degrees, vertical
+    };
+    const Case cases[] = {
+        {2340.0f / 1080.0f, 55},   // wider than the reference: as set
+        {16.0f / 9.0f, 55},
+        {4.0f / 3.0f, 2 * std::atan(std::tan(27.5f * engine::math::kDeg2Rad) * std::sqrt(4.0f / 3.0f)) * engine::math::kRad2Deg},
+        {1080.0f / 2340.0f, 91.2f},  // a phone held upright
+        {0.1f, 100},               // a sliver: capped
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.aspect);
+        EXPECT_NEAR(cam->EffectiveFieldOfView(c.aspect), c.fov, 0.2f);
+    }
+    // The projection draws with it: the horizontal extent at a distance of 1 grows.
+    const engine::Mat4 upright = cam->ProjectionMatrix(1080.0f / 2340.0f);
+    EXPECT_NEAR(1.0f / upright[1][1], std::tan(91.2f * 0.5f * engine::math::kDeg2Rad), 0.01f);
+}
+
 TEST(Camera, WorldToScreenUsesTheEngineAxes) {
     Headless h;
     engine::Screen::SetSize(1280, 720);

@@ -46,13 +46,14 @@ TEST(Ball, StrengthPropertyIsClampedToMaxStrength) {
 TEST(Ball, ShotPushesAlongTheAimOnceWithTheRelativeStrength) {
     struct Case {
         float relativeStrength;
-        float yaw;  // of the follow rig
+        float yaw;     // of the follow rig
+        float volume;  // of the hit sound: a tap is soft, a full shot a crack
     };
     const Case cases[] = {
-        {1, 0},     // full strength: 10 m/s
-        {0.5f, 90}, // along the rig's forward, here +x
-        {1.5f, 0},  // above 1: more than maxStrength, not clamped
-        {-0.4f, 0}, // negative: backwards
+        {1, 0, 1},          // full strength: 10 m/s
+        {0.5f, 90, 0.65f},  // along the rig's forward, here +x
+        {1.5f, 0, 1},       // above 1: more than maxStrength, not clamped (the sound is)
+        {-0.4f, 0, 0.58f},  // negative: backwards
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.relativeStrength);
@@ -67,7 +68,7 @@ TEST(Ball, ShotPushesAlongTheAimOnceWithTheRelativeStrength) {
         EXPECT_TRUE(s.body->IsSleeping());
         ASSERT_EQ(s.SoundCount(), sounds + 1);
         EXPECT_EQ(s.LastSound().clip, "hit");
-        EXPECT_EQ(s.LastSound().volumeScale, 1);
+        EXPECT_NEAR(s.LastSound().volumeScale, c.volume, 1e-4f);
         EXPECT_EQ(s.ball->LastHitRelativeStrength(), c.relativeStrength);
         EXPECT_EQ(s.gm->GuiManager().UiState(), UIState::RollingView);
         EXPECT_EQ(s.gm->CurrentTrackHits(), 1);
@@ -86,6 +87,7 @@ TEST(Ball, ZeroStrengthShotStillCounts) {
     BallStage s;
     s.ball->Hit(s.rig->transform().forward(), 0);
     EXPECT_EQ(s.LastSound().clip, "hit");
+    EXPECT_NEAR(s.LastSound().volumeScale, 0.3f, 1e-4f) << "soft, but heard";
     EXPECT_EQ(s.ball->LastHitRelativeStrength(), 0);
     EXPECT_EQ(s.journal, (std::vector<std::string>{"hit"}));
     EXPECT_EQ(s.gm->GuiManager().UiState(), UIState::RollingView);

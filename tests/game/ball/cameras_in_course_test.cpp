@@ -2,6 +2,9 @@
 // goal, and the overview flight driven through the controller and its slider.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/render/camera.h"
 #include "game/camera/overview_camera.h"
 #include "game/course/goal.h"
@@ -25,6 +28,31 @@ TEST(FollowInCourse, RestInTheGoalEnablesZoomButKeepsThePointerLineHidden) {
     ASSERT_TRUE(s.StepUntilAsleep());
     EXPECT_TRUE(s.follow->ZoomEnabled());
     EXPECT_FALSE(s.pointerLine->enabled());
+}
+
+// The aim line ends where the aim first meets a border (or an obstacle), not past it.
+TEST(FollowInCourse, ThePointerLineEndsAtTheFirstBorderOnTheAim) {
+    BallStage s;
+    s.pointerLine->SetPositions({{0, 0.005f, 0.12f}, {0, 0.005f, 0.9f}});
+    s.Box("Border", {0, 0.15f, 0.55f}, {2, 0.3f, 0.1f}, 0, "Border");  // its face at z = 0.5
+    s.Box("Goal", {0.5f, 0.05f, 0.25f}, {0.2f, 0.2f, 0.2f}, 0, "Goal", true);  // a trigger: no stop
+    struct Case {
+        float yaw;    // of the aim, degrees
+        float reach;  // expected end of the line along the aim
+    };
+    const Case cases[] = {
+        {0, 0.5f},                                  // straight at the border
+        {40, 0.5f / std::cos(40 * engine::math::kDeg2Rad)},  // slanting: farther, still at its face
+        {180, 0.9f},                                // away from it: the whole line
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.yaw);
+        s.rig->transform().SetRotation(engine::math::Euler(0, c.yaw, 0));
+        s.Step(1);
+        ASSERT_TRUE(s.pointerLine->enabled());
+        EXPECT_NEAR(s.pointerLine->positions.back().z, std::min(c.reach, 0.9f), 0.01f);
+        EXPECT_EQ(s.pointerLine->positions.front().z, 0.12f);
+    }
 }
 
 TEST(OverviewInCourse, FlightMovesTheSliderAndTheSliderMovesThePoint) {

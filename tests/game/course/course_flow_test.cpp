@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/lifecycle.h"
 #include "engine/core/object.h"
 #include "engine/core/time.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/label.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/services/local_game_services.h"
@@ -25,6 +30,7 @@
 #include "game/persistence/settings_manager.h"
 #include "game/persistence/audio_manager.h"
 #include "game/scenes/course_world.h"
+#include "game/ui/track_intro.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_world.h"
 
@@ -85,6 +91,11 @@ protected:
             gm->guiManager.pauseScene = "Pause";
             ball = course.ball.Get();
             pointerLine = course.rig->GetComponent<engine::LineRenderer>();
+            intro = Object::Create("TrackIntro")->AddComponent<TrackIntro>();
+            intro->fade = Object::Create("Fade")->AddComponent<engine::CanvasGroup>();
+            intro->card = Object::Create("Card")->AddComponent<engine::CanvasGroup>();
+            intro->title = intro->card->gameObject().AddComponent<engine::Label>();
+            gm->trackIntro = intro;
         });
     }
     bool Settle(int maxFrames = 1200) {
@@ -100,6 +111,7 @@ protected:
     engine::Slider* slider = nullptr;
     engine::Label* parLabel = nullptr;
     engine::LineRenderer* pointerLine = nullptr;
+    TrackIntro* intro = nullptr;
     std::size_t trackLimit = 0;  // > 0: the course ends after this many tracks
 };
 
@@ -153,6 +165,35 @@ TEST_F(CourseFlow, AGoalShowsTheResultThenTheScoreboardAndPointsTheSaveAtTheNext
     EXPECT_EQ(gm->currentTrackId, 1);
     EXPECT_EQ(gm->CurrentTrackHits(), 0);
     EXPECT_EQ(gm->guiManager.UiState(), UIState::RollingView);
+}
+
+// Each track starts with a quick fade from the last one and a card naming it, with the
+// name the course file gives it.
+TEST_F(CourseFlow, ANewTrackFadesInAndItsTitleCardNamesIt) {
+    std::ifstream file(kPark);
+    const nlohmann::json course = nlohmann::json::parse(file);
+    const auto& second = course["tracks"][1];
+    Build();
+    ASSERT_TRUE(Settle());
+    world.StepSeconds(3, 0.02f);
+    EXPECT_EQ(intro->title->text(), "Hole 1 \u00B7 " + course["tracks"][0]["name"].get<std::string>() + " \u00B7 Par " +
+                                        std::to_string(course["tracks"][0]["par"].get<int>()));
+    EXPECT_EQ(intro->card->alpha, 0) << "the first card has gone";
+
+    gm->NextTrack();
+    EXPECT_EQ(intro->title->text(), "Hole 2 \u00B7 " + second["name"].get<std::string>() + " \u00B7 Par " +
+                                        std::to_string(second["par"].get<int>()));
+    EXPECT_EQ(intro->fade->alpha, 1) << "the jump to the next tee is covered";
+    world.StepSeconds(0.2f, 0.02f);
+    EXPECT_GT(intro->fade->alpha, 0);
+    EXPECT_LT(intro->fade->alpha, 1);
+    EXPECT_GT(intro->card->alpha, 0.9f);
+    world.StepSeconds(0.3f, 0.02f);
+    EXPECT_EQ(intro->fade->alpha, 0) << "a quick transition";
+    EXPECT_EQ(intro->card->alpha, 1);
+    world.StepSeconds(2, 0.02f);
+    EXPECT_EQ(intro->card->alpha, 0);
+    EXPECT_FALSE(intro->Playing());
 }
 
 TEST_F(CourseFlow, TheLastTracksGoalDeletesTheSavedGame) {
