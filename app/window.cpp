@@ -135,6 +135,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     SDL_GetWindowPosition(w->window_, &w->normal_.x, &w->normal_.y);
     w->NoteNormalGeometry();
     w->opened_ = w->Geometry();
+    w->gamepads_ = std::make_unique<Gamepads>();
     return w;
 }
 
@@ -168,6 +169,7 @@ bool Window::IsFullscreenShortcut(const SDL_Event& e) const {
 }
 
 Window::~Window() {
+    gamepads_.reset();
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -226,6 +228,7 @@ void Window::ReleaseEverything(engine::InputSystem& input) {
         input.Push({engine::InputEvent::Type::TouchCancel, id, lastPositions_[id], engine::Key::None});
     fingers_.clear();
     lastPositions_.clear();
+    if (gamepads_) gamepads_->ReleaseEverything(input);
 }
 
 void Window::Pump(engine::InputSystem& input) {
@@ -236,6 +239,7 @@ void Window::Pump(engine::InputSystem& input) {
 void Window::Handle(const SDL_Event& e, engine::InputSystem& input) {
     using engine::InputEvent;
     const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+    if (gamepads_ && gamepads_->Handle(e, input)) return;
     switch (e.type) {
     case SDL_QUIT:
         if (engine_) engine_->Quit();
