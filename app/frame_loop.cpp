@@ -14,41 +14,48 @@ bool FrameLoop::BudgetSpent(long frames) const {
 }
 
 long FrameLoop::Run() {
+    while (Step()) {
+    }
+    return frames_;
+}
+
+bool FrameLoop::Step() {
     using Clock = std::chrono::steady_clock;
-    long frames = 0;
+    if (engine_.quitRequested() || BudgetSpent(frames_)) return false;
     const bool fixed = options_.fixedDt > 0;
+#if defined(__EMSCRIPTEN__)
+    const bool paced = false;  // the browser calls us once per display refresh
+#else
     const bool paced = !fixed && !options_.headless;
-    auto last = Clock::now();
-    while (!engine_.quitRequested() && !BudgetSpent(frames)) {
-        double dt;
-        if (fixed) {
-            dt = options_.fixedDt;
-        } else {
-            const auto now = Clock::now();
-            dt = std::chrono::duration<double>(now - last).count();
-            last = now;
-            if (frames == 0) dt = targetFrameSeconds_;  // the first frame has no predecessor
-        }
-        const auto frameStart = Clock::now();
-        engine_.Frame(static_cast<float>(dt));
-        frameTimes_.Add(std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
-        elapsed_ += dt;
-        ++frames;
-        if (paced) {
-            const auto* renderer = engine::RenderSystem::Current();
-            const bool idle = renderer && !renderer->lastFramePresented();
-            const auto budget = std::chrono::duration<double>(idle ? kIdleWaitSeconds : targetFrameSeconds_);
-            const auto spent = Clock::now() - frameStart;
-            if (spent < budget) {
-                const double rest = std::chrono::duration<double>(budget - spent).count();
-                if (idle && idleWait_)
-                    idleWait_(rest);
-                else
-                    std::this_thread::sleep_for(budget - spent);
-            }
+#endif
+    double dt;
+    const auto now = Clock::now();
+    if (fixed) {
+        dt = options_.fixedDt;
+    } else {
+        dt = frames_ == 0 ? targetFrameSeconds_  // the first frame has no predecessor
+                          : std::chrono::duration<double>(now - last_).count();
+        last_ = now;
+    }
+    const auto frameStart = Clock::now();
+    engine_.Frame(static_cast<float>(dt));
+    frameTimes_.Add(std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
+    elapsed_ += dt;
+    ++frames_;
+    if (paced) {
+        const auto* renderer = engine::RenderSystem::Current();
+        const bool idle = renderer && !renderer->lastFramePresented();
+        const auto budget = std::chrono::duration<double>(idle ? kIdleWaitSeconds : targetFrameSeconds_);
+        const auto spent = Clock::now() - frameStart;
+        if (spent < budget) {
+            const double rest = std::chrono::duration<double>(budget - spent).count();
+            if (idle && idleWait_)
+                idleWait_(rest);
+            else
+                std::this_thread::sleep_for(budget - spent);
         }
     }
-    return frames;
+    return true;
 }
 
 }  // namespace app

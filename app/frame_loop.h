@@ -5,6 +5,7 @@
 // When a paced frame drew nothing (nothing on screen changed), the loop waits for the next
 // input for up to kIdleWaitSeconds before the next frame, so an untouched game sleeps.
 
+#include <chrono>
 #include <functional>
 
 #include "app/options.h"
@@ -22,6 +23,11 @@ public:
     static constexpr double kIdleWaitSeconds = 0.1;
     /// Runs until done. Returns the number of frames run.
     long Run();
+    /// One frame, with its pacing. False once the game has quit or the budget is spent (and
+    /// then no frame was run). Run calls it in a loop; in the browser the page calls it once
+    /// per display refresh and paces it, so there it never sleeps.
+    bool Step();
+    long frames() const { return frames_; }
     /// Real frame time summed over the frames run (the --seconds budget counts this).
     double elapsed() const { return elapsed_; }
     /// How long each frame's work took (Engine::Frame, drawing and presenting included;
@@ -34,6 +40,8 @@ private:
     engine::Engine& engine_;
     const Options& options_;
     double elapsed_ = 0;
+    long frames_ = 0;
+    std::chrono::steady_clock::time_point last_{};
     engine::FrameTimes frameTimes_;
     double targetFrameSeconds_ = 1.0 / 60.0;
     std::function<void(double)> idleWait_;

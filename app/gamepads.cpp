@@ -73,17 +73,17 @@ void Gamepads::Open(int deviceIndex) {
     engine::Log::Info(std::string("Gamepad connected: ") + (name ? name : "unnamed"));
 }
 
-bool Gamepads::Handle(const SDL_Event& e, engine::InputSystem& input) {
+bool Gamepads::Handle(const SDL_Event& e, const Sink& sink) {
     switch (e.type) {
     case SDL_CONTROLLERDEVICEADDED:
         Open(e.cdevice.which);  // a device index here
         return true;
     case SDL_CONTROLLERDEVICEREMOVED: {
         const int instance = e.cdevice.which;  // an instance id here
-        for (int key : std::set<int>(held_[instance])) Press(instance, static_cast<engine::Key>(key), false, input);
+        for (int key : std::set<int>(held_[instance])) Press(instance, static_cast<engine::Key>(key), false, sink);
         held_.erase(instance);
         sticks_.erase(instance);
-        MoveStick(input);
+        MoveStick(sink);
         if (auto it = open_.find(instance); it != open_.end()) {
             SDL_GameControllerClose(it->second);
             open_.erase(it);
@@ -94,7 +94,7 @@ bool Gamepads::Handle(const SDL_Event& e, engine::InputSystem& input) {
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
         const engine::Key key = KeyFromButton(e.cbutton.button);
-        if (key != engine::Key::None) Press(e.cbutton.which, key, e.type == SDL_CONTROLLERBUTTONDOWN, input);
+        if (key != engine::Key::None) Press(e.cbutton.which, key, e.type == SDL_CONTROLLERBUTTONDOWN, sink);
         return true;
     }
     case SDL_CONTROLLERAXISMOTION: {
@@ -102,14 +102,14 @@ bool Gamepads::Handle(const SDL_Event& e, engine::InputSystem& input) {
         if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) sticks_[e.caxis.which].x = raw;
         else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) sticks_[e.caxis.which].y = -raw;  // SDL's y points down
         else return true;
-        MoveStick(input);
+        MoveStick(sink);
         return true;
     }
     default: return false;
     }
 }
 
-void Gamepads::Press(int instance, engine::Key key, bool down, engine::InputSystem& input) {
+void Gamepads::Press(int instance, engine::Key key, bool down, const Sink& sink) {
     const int k = static_cast<int>(key);
     auto holds = [&](int except) {
         for (const auto& [id, keys] : held_)
@@ -118,14 +118,14 @@ void Gamepads::Press(int instance, engine::Key key, bool down, engine::InputSyst
     };
     if (down) {
         if (!held_[instance].insert(k).second) return;
-        if (!holds(instance)) input.Push(engine::InputEvent::KeyDown(key));
+        if (!holds(instance)) sink(engine::InputEvent::KeyDown(key));
     } else {
         if (held_[instance].erase(k) == 0) return;
-        if (!holds(instance)) input.Push(engine::InputEvent::KeyUp(key));
+        if (!holds(instance)) sink(engine::InputEvent::KeyUp(key));
     }
 }
 
-void Gamepads::MoveStick(engine::InputSystem& input) {
+void Gamepads::MoveStick(const Sink& sink) {
     // The pad pushed furthest steers.
     engine::Vec2 raw{0, 0};
     for (const auto& [id, s] : sticks_)
@@ -133,14 +133,14 @@ void Gamepads::MoveStick(engine::InputSystem& input) {
     const engine::Vec2 stick{Shaped(raw.x), Shaped(raw.y)};
     if (stick == lastStick_) return;
     lastStick_ = stick;
-    input.Push(engine::InputEvent::StickMove(stick));
+    sink(engine::InputEvent::StickMove(stick));
 }
 
-void Gamepads::ReleaseEverything(engine::InputSystem& input) {
+void Gamepads::ReleaseEverything(const Sink& sink) {
     for (auto& [id, keys] : held_)
-        for (int key : std::set<int>(keys)) Press(id, static_cast<engine::Key>(key), false, input);
+        for (int key : std::set<int>(keys)) Press(id, static_cast<engine::Key>(key), false, sink);
     sticks_.clear();
-    MoveStick(input);
+    MoveStick(sink);
 }
 
 }  // namespace app

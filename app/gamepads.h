@@ -5,6 +5,7 @@
 // left stick into the input system's stick. Buttons of all pads press the same keys: a
 // key is held while any pad holds it.
 
+#include <functional>
 #include <map>
 #include <set>
 
@@ -22,17 +23,20 @@ public:
     Gamepads(const Gamepads&) = delete;
     Gamepads& operator=(const Gamepads&) = delete;
 
+    /// Where the input events go (the window's queue).
+    using Sink = std::function<void(const engine::InputEvent&)>;
+
     /// Handles a controller event (device added or removed, button, axis); false for any
     /// other event.
-    bool Handle(const SDL_Event& e, engine::InputSystem& input);
+    bool Handle(const SDL_Event& e, const Sink& sink);
     /// Lets go of every button and centres the stick (the window lost the focus).
-    void ReleaseEverything(engine::InputSystem& input);
+    void ReleaseEverything(const Sink& sink);
     int openCount() const { return static_cast<int>(open_.size()); }
 
 private:
     void Open(int deviceIndex);
-    void Press(int instance, engine::Key key, bool down, engine::InputSystem& input);
-    void MoveStick(engine::InputSystem& input);
+    void Press(int instance, engine::Key key, bool down, const Sink& sink);
+    void MoveStick(const Sink& sink);
 
     bool subsystem_ = false;
     std::map<int, _SDL_GameController*> open_;   // joystick instance id -> controller

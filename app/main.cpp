@@ -5,39 +5,67 @@
 
 #include "app/frame_loop.h"
 #include "app/options.h"
+#include "app/sdl_haptics.h"
 #include "app/state_dump.h"
 #include "app/systems.h"
-#include "app/sdl_haptics.h"
+#include "app/web_page.h"
 #include "app/window.h"
 #include "app/window_memory.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/state_report.h"
-#include "engine/render/quality_settings.h"
 #include "engine/input/input.h"
 #include "engine/input/input_script.h"
 #include "engine/render/gl/gl_device.h"
+#include "engine/render/quality_settings.h"
 #include "engine/render/render_system.h"
 #include "engine/storage/background_writer.h"
 #include "engine/storage/data_folder.h"
 #include "game/persistence/settings_manager.h"
 #include "game/scenes/build_list.h"
 
-int main(int argc, char** argv) {
-    int exitCode = 0;
-    const auto parsed = app::ParseOptions(argc, argv, exitCode);
-    if (!parsed) return exitCode;
-    const app::Options& options = *parsed;
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/emscripten.h>
+#endif
 
+namespace {
+
+// Everything one run of the game owns. It lives on the heap: in the browser main() returns
+// to the page right after starting, and the frames run later from the page's callback.
+struct Session {
+    app::Options options;
     app::LogRecorder log;
+    std::unique_ptr<engine::ScriptPlayer> script;
+    // The window (and its GL context) outlives the engine, whose renderer frees GL objects.
+    std::unique_ptr<app::Window> window;
+    // Vibration where the device has it; the engine's Haptics::Vibrate is silent without.
+    std::unique_ptr<app::SdlHaptics> haptics;
+    std::unique_ptr<engine::Engine> engine;
+    engine::RenderSystem* renderer = nullptr;
+    std::unique_ptr<app::FrameLoop> loop;
+    std::unique_ptr<app::WebPage> page;
+    int frameTimesSection = 0;
+    int drawnSection = 0;
+
+    ~Session() {
+        loop.reset();
+        page.reset();
+        engine.reset();
+    }
+};
+
+// Builds the session up to its first scene; on failure returns null with the exit code set.
+std::unique_ptr<Session> Start(const app::Options& options, const char* argv0, int& exitCode) {
+    auto s = std::make_unique<Session>();
+    s->options = options;
     if (!options.dataDir.empty()) engine::DataFolder::SetOverride(options.dataDir);
-    if (!app::LocateContent(argc > 0 ? argv[0] : nullptr)) {
+    if (!app::LocateContent(argv0)) {
         std::fprintf(stderr, "minigolf: the game's content is missing (see the log)\n");
-        return 1;
+        exitCode = 1;
+        return nullptr;
     }
 
     // A broken script stops the program before anything opens.
-    std::unique_ptr<engine::ScriptPlayer> script;
     if (!options.script.empty()) {
         const auto loaded = engine::LoadInputScript(options.script);
         if (!loaded.ok) {
@@ -45,73 +73,109 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "minigolf: %s:%d: %s\n", options.script.c_str(), loaded.line, loaded.error.c_str());
             else
                 std::fprintf(stderr, "minigolf: %s: %s\n", options.script.c_str(), loaded.error.c_str());
-            return 2;
+            exitCode = 2;
+            return nullptr;
         }
-        script = std::make_unique<engine::ScriptPlayer>(loaded.steps);
+        s->script = std::make_unique<engine::ScriptPlayer>(loaded.steps);
     }
 
-    // The window (and its GL context) outlives the engine, whose renderer frees GL objects.
-    std::unique_ptr<app::Window> window;
     if (!options.headless) {
         std::string error;
         app::WindowOptions windowOptions;
         windowOptions.fullscreen = options.fullscreen;
         windowOptions = app::RememberedWindow(windowOptions);
-        window = app::Window::Open(windowOptions, error);
-        if (!window) {
+        app::WebPage::AdjustWindow(windowOptions);
+        s->window = app::Window::Open(windowOptions, error);
+        if (!s->window) {
             std::fprintf(stderr, "minigolf: %s (use --headless to run without a display)\n", error.c_str());
-            return 1;
+            exitCode = 1;
+            return nullptr;
         }
+        s->haptics = std::make_unique<app::SdlHaptics>();
     }
 
-    // Vibration where the device has it; the engine's Haptics::Vibrate is silent without.
-    std::unique_ptr<app::SdlHaptics> haptics;
-    if (window) haptics = std::make_unique<app::SdlHaptics>();
-
-    engine::Engine engine;
+    s->engine = std::make_unique<engine::Engine>();
+    engine::Engine& engine = *s->engine;
     auto& input = engine.AddSystem<engine::InputSystem>();
-    if (window) window->Attach(input, engine);
-    if (script) script->Install(input);
+    if (s->window) s->window->Attach(input, engine);
+    if (s->script) s->script->Install(input);
 
     std::unique_ptr<engine::RenderDevice> device;
     int deviceLevel = engine::QualitySettings::GetQualityLevel();
-    if (window) {
-        app::Window* w = window.get();
+    if (s->window) {
+        app::Window* w = s->window.get();
         auto gl = std::make_unique<engine::gl::GlDevice>(engine::gl::GlDeviceOptions{w->es(), [w] { w->Present(); }});
         if (!gl->ok()) {
             std::fprintf(stderr, "minigolf: the renderer could not start (see the log)\n");
-            return 1;
+            exitCode = 1;
+            return nullptr;
         }
         deviceLevel = engine::QualitySettings::LevelForDevice(gl->software(), gl->weak());
         device = std::move(gl);
     }
-    auto& renderer = engine.AddSystem<engine::RenderSystem>(std::move(device));
+    s->renderer = &engine.AddSystem<engine::RenderSystem>(std::move(device));
 
     app::InstallSystems(engine, options);
+    s->page = app::WebPage::Attach(engine, s->log);
     // Until the player picks a level in the pause menu (which is stored and then wins),
     // the device decides: a software renderer or a weak GPU starts lower.
-    SettingsManager::ApplyStoredQuality(deviceLevel);
+    SettingsManager::ApplyStoredQuality(app::WebPage::StartingQuality(deviceLevel));
 
     // The first scene of the build list, or the course the command line asks for.
     engine::SceneManager::SetBuildList(scenes::BuildList());
     engine.LoadSceneNow(options.course >= 0 ? scenes::CourseBuildIndex(options.course) : 0);
 
-    app::FrameLoop loop(engine, options);
-    if (window) loop.SetIdleWait([w = window.get()](double seconds) { w->WaitForEvent(seconds); });
-    const int frameTimesSection =
-        engine::StateReport::Add("frameTimes", [&loop] { return loop.frameTimes().Summary(); });
-    const int drawnSection = engine::StateReport::Add("framesDrawn", [&renderer] {
-        return nlohmann::json{{"scene", renderer.sceneFramesDrawn()}, {"overlayOnly", renderer.overlayOnlyFramesDrawn()}};
+    s->loop = std::make_unique<app::FrameLoop>(engine, s->options);
+    app::FrameLoop* loop = s->loop.get();
+    if (s->window) loop->SetIdleWait([w = s->window.get()](double seconds) { w->WaitForEvent(seconds); });
+    s->frameTimesSection = engine::StateReport::Add("frameTimes", [loop] { return loop->frameTimes().Summary(); });
+    engine::RenderSystem* renderer = s->renderer;
+    s->drawnSection = engine::StateReport::Add("framesDrawn", [renderer] {
+        return nlohmann::json{{"scene", renderer->sceneFramesDrawn()}, {"overlayOnly", renderer->overlayOnlyFramesDrawn()}};
     });
-    loop.Run();
-    engine::BackgroundWriter::Wait();  // quitting: the last save reaches the disk first
+    return s;
+}
 
+// After the last frame: the window's place, the picture and the summary the command line
+// asked for.
+int Finish(Session& s) {
+    engine::BackgroundWriter::Wait();  // quitting: the last save reaches the disk first
     bool ok = true;
-    if (window) app::RememberWindow(window->OpenedGeometry(), window->Geometry());
-    if (!options.screenshot.empty()) ok = renderer.SaveScreenshot(options.screenshot) && ok;
-    if (script && script->failed()) ok = false;
-    if (!options.dumpState.empty()) ok = app::WriteStateDump(options.dumpState, engine, log) && ok;
-    engine::StateReport::Remove(frameTimesSection);
-    engine::StateReport::Remove(drawnSection);
+    if (s.window) app::RememberWindow(s.window->OpenedGeometry(), s.window->Geometry());
+    if (!s.options.screenshot.empty()) ok = s.renderer->SaveScreenshot(s.options.screenshot) && ok;
+    if (s.script && s.script->failed()) ok = false;
+    if (!s.options.dumpState.empty()) ok = app::WriteStateDump(s.options.dumpState, *s.engine, s.log) && ok;
+    engine::StateReport::Remove(s.frameTimesSection);
+    engine::StateReport::Remove(s.drawnSection);
     return ok ? 0 : 1;
+}
+
+#if defined(__EMSCRIPTEN__)
+void BrowserFrame(void* user) {
+    auto* s = static_cast<Session*>(user);
+    if (s->loop->Step()) return;
+    emscripten_cancel_main_loop();
+    Finish(*s);
+    app::WebPage::ShowEnded();
+    delete s;
+}
+#endif
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int exitCode = 0;
+    const auto parsed = app::ParseOptions(argc, argv, exitCode);
+    if (!parsed) return exitCode;
+    std::unique_ptr<Session> session = Start(*parsed, argc > 0 ? argv[0] : nullptr, exitCode);
+    if (!session) return exitCode;
+#if defined(__EMSCRIPTEN__)
+    // The page calls the frame at every display refresh; main returns to it at once (no
+    // simulated infinite loop, so no stack is unwound under the session).
+    emscripten_set_main_loop_arg(&BrowserFrame, session.release(), 0, false);
+    return 0;
+#else
+    session->loop->Run();
+    return Finish(*session);
+#endif
 }

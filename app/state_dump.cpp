@@ -18,7 +18,7 @@ namespace {
 double Tidy(double seconds) { return std::round(seconds * 1e6) / 1e6; }
 }  // namespace
 
-bool WriteStateDump(const std::filesystem::path& path, const engine::Engine& engine, const LogRecorder& log) {
+nlohmann::json StateDump(const engine::Engine& engine, const LogRecorder& log) {
     nlohmann::json out;
     out["frames"] = engine.frames();
     out["time"] = Tidy(engine.gameTime());
@@ -33,7 +33,11 @@ bool WriteStateDump(const std::filesystem::path& path, const engine::Engine& eng
     for (const auto& l : log.lines())
         lines.push_back({{"level", std::string(engine::LogLevelName(l.level))}, {"text", l.text}});
     out["log"] = lines;
-    const auto result = engine::WriteFileAtomic(path, out.dump(2) + "\n");
+    return out;
+}
+
+bool WriteStateDump(const std::filesystem::path& path, const engine::Engine& engine, const LogRecorder& log) {
+    const auto result = engine::WriteFileAtomic(path, StateDump(engine, log).dump(2) + "\n");
     if (!result) engine::Log::Error("Cannot write the state dump: " + result.error);
     return result.ok;
 }

@@ -3,6 +3,7 @@
 // that subsystems registered with engine::StateReport.
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -22,6 +23,8 @@ private:
     std::vector<engine::LogLine> lines_;
 };
 
+/// The summary as JSON.
+nlohmann::json StateDump(const engine::Engine& engine, const LogRecorder& log);
 bool WriteStateDump(const std::filesystem::path& path, const engine::Engine& engine, const LogRecorder& log);
 
 }  // namespace app

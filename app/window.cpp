@@ -178,6 +178,7 @@ Window::~Window() {
 void Window::Present() { SDL_GL_SwapWindow(window_); }
 
 void Window::WaitForEvent(double seconds) {
+    if (!pacer_.empty()) return;  // touches held back for the next frame are waiting already
     SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(seconds * 1000.0)));
 }
 
@@ -221,25 +222,28 @@ int Window::FingerFor(std::int64_t sdlId, bool allocate) {
     return id;
 }
 
-void Window::ReleaseEverything(engine::InputSystem& input) {
-    for (int key : heldKeys_) input.Push(engine::InputEvent::KeyUp(static_cast<engine::Key>(key)));
+void Window::ReleaseEverything() {
+    for (int key : heldKeys_) Queue(engine::InputEvent::KeyUp(static_cast<engine::Key>(key)));
     heldKeys_.clear();
     for (const auto& [sdl, id] : fingers_)
-        input.Push({engine::InputEvent::Type::TouchCancel, id, lastPositions_[id], engine::Key::None});
+        Queue({engine::InputEvent::Type::TouchCancel, id, lastPositions_[id], engine::Key::None});
     fingers_.clear();
     lastPositions_.clear();
-    if (gamepads_) gamepads_->ReleaseEverything(input);
+    if (gamepads_) gamepads_->ReleaseEverything([this](const engine::InputEvent& ev) { Queue(ev); });
 }
+
+void Window::Queue(const engine::InputEvent& event) { pacer_.Add(event); }
 
 void Window::Pump(engine::InputSystem& input) {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) Handle(e, input);
+    while (SDL_PollEvent(&e)) Handle(e);
+    for (const engine::InputEvent& event : pacer_.TakeFrame()) input.Push(event);
 }
 
-void Window::Handle(const SDL_Event& e, engine::InputSystem& input) {
+void Window::Handle(const SDL_Event& e) {
     using engine::InputEvent;
     const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
-    if (gamepads_ && gamepads_->Handle(e, input)) return;
+    if (gamepads_ && gamepads_->Handle(e, [this](const engine::InputEvent& ev) { Queue(ev); })) return;
     switch (e.type) {
     case SDL_QUIT:
         if (engine_) engine_->Quit();
@@ -252,7 +256,7 @@ void Window::Handle(const SDL_Event& e, engine::InputSystem& input) {
             if (auto* renderer = engine::RenderSystem::Current()) renderer->Invalidate();
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_MOVED)
             NoteNormalGeometry();
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseEverything(input);
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseEverything();
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -265,10 +269,10 @@ void Window::Handle(const SDL_Event& e, engine::InputSystem& input) {
         if (key == engine::Key::None) break;
         if (e.type == SDL_KEYDOWN) {
             heldKeys_.insert(static_cast<int>(key));
-            input.Push(InputEvent::KeyDown(key));
+            Queue(InputEvent::KeyDown(key));
         } else {
             heldKeys_.erase(static_cast<int>(key));
-            input.Push(InputEvent::KeyUp(key));
+            Queue(InputEvent::KeyUp(key));
         }
         break;
     }
@@ -279,9 +283,9 @@ void Window::Handle(const SDL_Event& e, engine::InputSystem& input) {
         if (e.type == SDL_MOUSEBUTTONDOWN) {
             const int id = FingerFor(kMouseId, true);
             lastPositions_[id] = p;
-            input.Push(InputEvent::TouchDown(id, p));
+            Queue(InputEvent::TouchDown(id, p));
         } else if (const int id = FingerFor(kMouseId, false); id >= 0) {
-            input.Push(InputEvent::TouchUp(id, p));
+            Queue(InputEvent::TouchUp(id, p));
             fingers_.erase(kMouseId);
             lastPositions_.erase(id);
         }
@@ -292,7 +296,7 @@ void Window::Handle(const SDL_Event& e, engine::InputSystem& input) {
         if (const int id = FingerFor(kMouseId, false); id >= 0) {
             const engine::Vec2 p = MouseToPixels(e.motion.x, e.motion.y);
             lastPositions_[id] = p;
-            input.Push(InputEvent::TouchMove(id, p));
+            Queue(InputEvent::TouchMove(id, p));
         }
         break;
     }
@@ -305,13 +309,13 @@ void Window::Handle(const SDL_Event& e, engine::InputSystem& input) {
         if (e.type == SDL_FINGERDOWN) {
             const int id = FingerFor(sdlId, true);
             lastPositions_[id] = p;
-            input.Push(InputEvent::TouchDown(id, p));
+            Queue(InputEvent::TouchDown(id, p));
         } else if (const int id = FingerFor(sdlId, false); id >= 0) {
             lastPositions_[id] = p;
             if (e.type == SDL_FINGERMOTION) {
-                input.Push(InputEvent::TouchMove(id, p));
+                Queue(InputEvent::TouchMove(id, p));
             } else {
-                input.Push(InputEvent::TouchUp(id, p));
+                Queue(InputEvent::TouchUp(id, p));
                 fingers_.erase(sdlId);
                 lastPositions_.erase(id);
             }

@@ -16,6 +16,7 @@
 #include "app/gamepads.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/input/touch_pacing.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -78,13 +79,14 @@ public:
 private:
     Window() = default;
     void Pump(engine::InputSystem& input);
-    void Handle(const SDL_Event& e, engine::InputSystem& input);
+    void Handle(const SDL_Event& e);
     void UpdateScreen();
     void NoteNormalGeometry();
     bool IsFullscreenShortcut(const SDL_Event& e) const;
     engine::Vec2 MouseToPixels(int x, int y) const;
     int FingerFor(std::int64_t sdlId, bool allocate);
-    void ReleaseEverything(engine::InputSystem& input);
+    void ReleaseEverything();
+    void Queue(const engine::InputEvent& event);
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
@@ -95,6 +97,7 @@ private:
     std::map<int, engine::Vec2> lastPositions_;     // touch id -> last position, pixels
     std::set<int> heldKeys_;
     std::unique_ptr<Gamepads> gamepads_;
+    engine::TouchPacer pacer_;  // a quick swipe gathered by one slow frame, spread over frames
     WindowGeometry normal_;  // the last normal place and size
     WindowGeometry opened_;
 };

@@ -23,6 +23,9 @@ PACKAGES=(
   sox libsox-fmt-all vorbis-tools python3-numpy
   # checks the desktop entry that cmake --install puts in place
   desktop-file-utils
+  # the browser build (scripts/build-web.sh: dpkg-source unpacks the libraries' sources)
+  # and its end-to-end test in headless Chromium
+  emscripten chromium dpkg-dev
 )
 
 missing=()
@@ -31,6 +34,10 @@ for p in "${PACKAGES[@]}"; do
     missing+=("$p")
   fi
 done
+
+# npm fetches the browser test's driver (puppeteer-core). A Node.js from elsewhere may
+# bring its own npm; Debian's is only needed when there is none.
+command -v npm >/dev/null || missing+=(npm)
 
 [ ${#missing[@]} -eq 0 ] && exit 0
 

@@ -31,6 +31,8 @@ public:
     virtual bool IsPlaying(VoiceHandle voice) const = 0;
     /// Called once a frame with the real time that passed.
     virtual void Advance(double /*realSeconds*/) {}
+    /// Holds every voice where it is (the program went to the background), or lets them go on.
+    virtual void SetSuspended(bool /*suspended*/) {}
 };
 
 /// Opens the default sound device through SDL2_mixer. Null (with one warning line giving

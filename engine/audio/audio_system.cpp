@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/core/lifecycle.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 
@@ -19,9 +20,13 @@ AudioSystem::AudioSystem(AudioSettings settings)
         backend_ = CreateSdlAudioBackend(settings_.frequency, settings_.chunkFrames, std::max(1, settings_.channels));
     }
     if (!backend_) backend_ = CreateNullAudioBackend();
+    // Nothing plays while the game is out of sight (a hidden page, a phone's other app).
+    onBackground.Set([this](bool background) { backend_->SetSuspended(background); });
+    Lifecycle::OnBackground.Add(onBackground);
 }
 
 AudioSystem::~AudioSystem() {
+    Lifecycle::OnBackground.Remove(onBackground);
     for (Voice& v : voices_) backend_->Stop(v.handle);
     voices_.clear();
 }

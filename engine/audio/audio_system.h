@@ -23,6 +23,7 @@
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/engine.h"
+#include "engine/core/event.h"
 
 namespace engine {
 
@@ -107,6 +108,7 @@ private:
 
     AudioSettings settings_;
     std::unique_ptr<AudioBackend> backend_;
+    Handler<bool> onBackground;
     std::shared_ptr<AudioMixer> mainMixer_;
     std::vector<Voice> voices_;
     std::deque<PlayedSound> played_;

@@ -116,6 +116,13 @@ public:
 
     bool IsPlaying(VoiceHandle voice) const override { return Find(voice) != nullptr; }
 
+    void SetSuspended(bool suspended) override {
+        if (suspended)
+            Mix_Pause(-1);
+        else
+            Mix_Resume(-1);
+    }
+
     void Advance(double /*realSeconds*/) override {
         // Free the decoded copies of clips nobody holds any more (no voice holds them either:
         // voices keep their clip alive until they have stopped).

@@ -11,6 +11,10 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/emscripten.h>
+#endif
+
 extern char** environ;
 
 namespace engine {
@@ -83,6 +87,14 @@ void Application::SetLauncher(Launcher launcher) { CurrentLauncher() = std::move
 
 bool Application::SpawnDetached(const std::vector<std::string>& argv) {
     if (argv.empty()) return false;
+#if defined(__EMSCRIPTEN__)
+    // No programs to start in a browser: the page opens the address in a new tab, cut off
+    // from this page (noopener). The tap that asked for it is recent enough for the
+    // browser to allow the new tab.
+    if (argv.size() < 2) return false;
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener,noreferrer"); }, argv[1].c_str());
+    return true;
+#else
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -101,6 +113,7 @@ bool Application::SpawnDetached(const std::vector<std::string>& argv) {
         }
     }).detach();
     return true;
+#endif
 }
 
 }  // namespace engine

@@ -31,7 +31,7 @@ public:
     /// Replaces the launcher (tests); an empty one restores the default.
     static void SetLauncher(Launcher launcher);
     /// The default: posix_spawnp with standard input from /dev/null, reaped in the
-    /// background.
+    /// background. In the browser: the address (argv[1]) opens in a new tab.
     static bool SpawnDetached(const std::vector<std::string>& argv);
 };
 

@@ -1,10 +1,13 @@
 #include "engine/services/http_get.h"
 
+#if !defined(__EMSCRIPTEN__)
 #include <curl/curl.h>
 
 #include <mutex>
+#endif
 
 namespace engine {
+#if !defined(__EMSCRIPTEN__)
 namespace {
 
 struct Transfer {
@@ -76,6 +79,7 @@ HttpGetResult HttpGet(const std::string& url, const HttpGetOptions& options) {
     }
     return result;
 }
+#endif
 
 std::string UrlEncode(std::string_view text) {
     static const char* hex = "0123456789ABCDEF";

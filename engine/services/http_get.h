@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace engine {
@@ -22,7 +24,17 @@ struct HttpGetResult {
     std::string error;    // why not ok
 };
 
+#if !defined(__EMSCRIPTEN__)
 HttpGetResult HttpGet(const std::string& url, const HttpGetOptions& options);
+#else
+/// The browser's GET (emscripten_fetch): `done` runs later on the main thread, between
+/// frames. The page's own rules apply (the same origin, or CORS). Destroying the returned
+/// request before the answer means `done` never runs (the transfer ends by its timeout).
+/// `options.cancel` is not used.
+class HttpRequest;
+std::shared_ptr<HttpRequest> HttpGetAsync(const std::string& url, const HttpGetOptions& options,
+                                          std::function<void(HttpGetResult)> done);
+#endif
 
 /// Percent-encodes a query component (RFC 3986 unreserved characters pass).
 std::string UrlEncode(std::string_view text);

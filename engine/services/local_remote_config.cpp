@@ -149,6 +149,17 @@ void LocalRemoteConfig::FetchConfigs(const ConfigAttributes& userAttributes, con
     StartFetch(userAttributes, appAttributes);
 }
 
+LocalRemoteConfig::Outcome LocalRemoteConfig::ReadSource(const std::string& target, std::size_t maxBytes) {
+    Outcome outcome;
+    if (target.find("://") != std::string::npos)
+        outcome.error = "only http, https and file paths are fetched";
+    else if (BoundedRead read = ReadRegularFile(target, maxBytes))
+        outcome = {true, std::move(*read.text), {}};
+    else
+        outcome.error = "cannot read the file: " + read.error;
+    return outcome;
+}
+
 void LocalRemoteConfig::StartFetch(const ConfigAttributes& user, const ConfigAttributes& app) {
     requestFrame_ = Time::frameCount;
     const std::string source = config_.source;
@@ -162,23 +173,31 @@ void LocalRemoteConfig::StartFetch(const ConfigAttributes& user, const ConfigAtt
     options.maxBodyBytes = config_.maxDocumentBytes;
     options.cancel = &exchange->cancel;
     const std::size_t maxBytes = config_.maxDocumentBytes;
+#if defined(__EMSCRIPTEN__)
+    // No threads in the browser: the page fetches and calls back on this thread between
+    // frames; a file (of the page's own file system) is read at once.
+    if (http) {
+        request_ = HttpGetAsync(target, options, [exchange](HttpGetResult r) {
+            exchange->outcome = Outcome{r.ok, std::move(r.body), std::move(r.error)};
+        });
+    } else {
+        exchange->outcome = ReadSource(target, maxBytes);
+    }
+#else
     // Detached: the exchange is all it shares, and the client may be gone when it ends.
     std::thread([exchange, http, target, options, maxBytes] {
         Outcome outcome;
         if (http) {
             HttpGetResult r = HttpGet(target, options);
             outcome = {r.ok, std::move(r.body), std::move(r.error)};
-        } else if (target.find("://") != std::string::npos) {
-            outcome.error = "only http, https and file paths are fetched";
-        } else if (BoundedRead read = ReadRegularFile(target, maxBytes)) {
-            outcome = {true, std::move(*read.text), {}};
         } else {
-            outcome.error = "cannot read the file: " + read.error;
+            outcome = ReadSource(target, maxBytes);
         }
         std::lock_guard lock(exchange->mutex);
         exchange->outcome = std::move(outcome);
         exchange->done.notify_all();
     }).detach();
+#endif
     exchange_ = std::move(exchange);
     fetching_ = true;
 }
@@ -198,6 +217,7 @@ void LocalRemoteConfig::PollInput() {
     }
     if (!outcome) return;
     exchange_.reset();
+    request_.reset();
     fetching_ = false;
     Deliver(*outcome);
     if (queued_) {

@@ -74,6 +74,8 @@ private:
         std::optional<Outcome> outcome;  // guarded by mutex; set once by the worker
     };
     void StartFetch(const ConfigAttributes& user, const ConfigAttributes& app);
+    /// A file source, read whole up to the cap.
+    static Outcome ReadSource(const std::string& target, std::size_t maxBytes);
     void Deliver(const Outcome& outcome);
     void Complete(ConfigRequestStatus status);
 
@@ -86,6 +88,7 @@ private:
 
     std::shared_ptr<Exchange> exchange_;  // of the fetch under way; null when none
     bool fetching_ = false;
+    std::shared_ptr<class HttpRequest> request_;  // the browser's fetch under way (web build)
     std::optional<std::pair<ConfigAttributes, ConfigAttributes>> queued_;
     std::uint64_t requestFrame_ = 0;
     int localAnswers_ = 0;  // fetches without a remote source, answered in the next frame

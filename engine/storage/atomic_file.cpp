@@ -1,5 +1,7 @@
 #include "engine/storage/atomic_file.h"
 
+#include "engine/storage/durable_storage.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,6 +86,7 @@ WriteResult WriteFileAtomic(const std::filesystem::path& path, std::span<const s
         return r;
     }
     SyncFolder(folder);
+    FlushDurableStorage();
     return {true, {}};
 }
 
@@ -122,6 +125,7 @@ std::filesystem::path MoveAsideCorrupt(const std::filesystem::path& path) {
     std::error_code ec;
     std::filesystem::rename(path, aside, ec);
     if (ec) return {};
+    FlushDurableStorage();
     return aside;
 }
 

@@ -31,6 +31,17 @@ public:
     }
 
     void Push(Job job) {
+#if defined(__EMSCRIPTEN__)
+        // The browser build has no threads: the write is done at once. It goes to memory
+        // (the page's file system), and its copy to IndexedDB runs asynchronously anyway.
+        const WriteResult written = WriteFileAtomic(job.path, job.bytes);
+        SaveHealth::Report(written);
+        if (!written) {
+            std::lock_guard lock(mutex_);
+            failures_.push_back("cannot save " + job.path.string() + ": " + written.error);
+        }
+        return;
+#endif
         {
             std::lock_guard lock(mutex_);
             queue_.push_back(std::move(job));

@@ -16,6 +16,9 @@ std::filesystem::path& Override() {
 }
 
 std::filesystem::path DefaultFolder() {
+#if defined(__EMSCRIPTEN__)
+    return "/data";  // the page mounts IndexedDB here before the game starts
+#endif
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / kAppFolder;
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / kAppFolder;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "engine/core/lifecycle.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -115,6 +116,13 @@ void GameManager::Awake() {
     // The settings have applied the level already; this repeats what the store says.
     onQualityChanged.Set([](int) { engine::QualitySettings::SetQualityLevel(engine::Preferences::GetInt("quality", 0)); });
     SettingsManager::OnQualityChanged.Add(onQualityChanged);
+    // A player who switches away finds the round paused on return; the round itself is
+    // already saved (at every shot and every stop of the ball).
+    onBackground.Set([this](bool background) {
+        const UIState state = guiManager.UiState();
+        if (background && (state == UIState::AimView || state == UIState::RollingView)) Pause(true);
+    });
+    engine::Lifecycle::OnBackground.Add(onBackground);
 
     if (level >= numberOfLevels)
         Log::Error("Error: Level >= numberOfLevels. (numberOfLevels must be corrected. Level indices should start at 0.)");
@@ -160,6 +168,7 @@ void GameManager::OnDestroy() {
     Goal::OnGoal.Remove(onGoal);
     Goal::OnGoalLeft.Remove(onGoalLeft);
     SettingsManager::OnQualityChanged.Remove(onQualityChanged);
+    engine::Lifecycle::OnBackground.Remove(onBackground);
     engine::BackgroundWriter::Wait();  // the next scene finds the saved game on disk
     if (auto* renderer = engine::RenderSystem::Current()) renderer->SetShadowFocus({});
     if (_instance.Get() == this) {

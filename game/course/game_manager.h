@@ -141,4 +141,5 @@ private:
     engine::Handler<> onGoal;
     engine::Handler<> onGoalLeft;
     SettingsManager::OnQualityChangedHandler onQualityChanged;
+    engine::Handler<bool> onBackground;  // the program left the foreground (or came back)
 };

@@ -15,6 +15,8 @@
 #include "game/scenes/pause_scene.h"
 #include "game/ui/blinking_element.h"
 #include "game/ui/cell_grid.h"
+#include "game/ui/par_mark.h"
+#include "game/ui/par_result_mark.h"
 #include "game/ui/scoreboard_mirror.h"
 
 namespace scenes {
@@ -33,7 +35,7 @@ constexpr const char* kIconFlag = "\uE153";
 constexpr Vec2 kReference{1920, 1080};
 constexpr Color kInk = Color::Hex(0x2B2D42);
 constexpr Color kBoard = Color::Hex(0x2B2D42, 0.94f);
-constexpr Color kBoardCell = Color::Hex(0x3A3D58);
+constexpr Color kBoardCell = kScoreboardCell;
 constexpr Color kBoardMuted = Color::Hex(0xB8BBD0);
 constexpr Color kMuted = Color::Hex(0x8D90A6);
 constexpr Color kBest = Color::Hex(0xF2C94C);
@@ -74,7 +76,7 @@ Button* RoundButton(const char* name, Object* parent, const char* glyph, Vec2 po
 }
 
 /// One cell of a scoreboard: child 0 the strokes, child 1 the par, child 2 the number,
-/// child 3 ("Best") the track's best.
+/// child 3 ("Best") the track's best, and "Mark", the par mark.
 Object* Cell(const char* name, Object* parent) {
     Image* bg = ui::CreatePanel(name, parent, {0, 0}, {196, 128}, kBoardCell, 18);
     Object* cell = &bg->gameObject();
@@ -84,6 +86,7 @@ Object* Cell(const char* name, Object* parent) {
     Text("Number", cell, "", {14, -8}, {60, 30}, 22, kBoardMuted, {0, 1}, TextAlignment::Left);
     // The player's best on the track (filled in by the bests keeper), opposite the number.
     Text("Best", cell, "", {-14, -8}, {110, 30}, 22, kBest, {1, 1}, TextAlignment::Right);
+    CreateParMark(cell, {0, 15}, 86);  // child 4: the result's shape round the strokes
     return cell;
 }
 
@@ -176,6 +179,8 @@ CourseInterface BuildCourseInterface(Object* root) {
     pill->shadow = UiShadow{Color(0.08f, 0.10f, 0.22f, 0.30f), {0, -3}, 12};
     Label* result = Text("Text", message, "", {0, 0}, {250, 48}, 24, ui::kAccentColor);
     result->bold = true;
+    // The result's shape beside the pill, so the result reads without its colour.
+    message->AddComponent<ParResultMark>()->mark = CreateParMark(message, {-150, 0}, 46);
     Animated(message, AnimClip::PopIn(0.7f), AnimClip::PopOut(1.1f));
     ui.parMessage = message;
     ui.parMessageText = result;
@@ -253,6 +258,8 @@ void WireCourseInterface(const CourseInterface& ui, GameManager& game, HitButton
     game.scoreboard.scoreboardCellPrefab = ui.scoreboardCellPrefab;
     game.scoreboard.scoreboardActionText = ui.nextButtonLabel;
     game.scoreboard.totalValue = ui.scoreboardTotal;
+    game.scoreboard.scoreColorGood = kScoreGood;
+    game.scoreboard.scoreColorBad = kScoreBad;
 
     GUIManager& gui = game.guiManager;
     gui.HUD = ui.hud;

@@ -36,6 +36,7 @@
 // behind it): reach it with parMessage->GetComponentInChildren<engine::Label>(). Its size
 // markup (<size="24">) is in the message's own units, scaled three times on screen.
 
+#include "engine/core/math.h"
 #include "engine/core/ref.h"
 
 namespace engine {
@@ -49,6 +50,14 @@ class GameManager;
 class HitButton;
 
 namespace scenes {
+
+// The scoreboard's dark cell and the result colours drawn on it: the game's green and red,
+// lightened until each stands out from the cell at 3:1 or more for normal, protan, deutan and
+// tritan vision (tests/game/comfort/palette_test.cpp). Where green and red still look alike
+// to a colour-blind player, the par marks' shapes tell them apart.
+inline constexpr engine::Color kScoreboardCell = engine::Color::Hex(0x3A3D58);
+inline constexpr engine::Color kScoreGood = engine::Color::Hex(0x5CC84A);
+inline constexpr engine::Color kScoreBad = engine::Color::Hex(0xFF7B66);
 
 struct CourseInterface {
     engine::Ref<engine::Object> root;

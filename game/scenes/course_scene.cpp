@@ -21,6 +21,7 @@
 #include "game/ball/ball.h"
 #include "game/ball/gesture_area.h"
 #include "game/ball/hit_button.h"
+#include "game/ball/slope_hint.h"
 #include "game/camera/follow.h"
 #include "game/course/ball_rescue.h"
 #include "game/course/game_manager.h"
@@ -38,6 +39,7 @@
 #include "game/scenes/course_world.h"
 #include "game/scenes/hold_control.h"
 #include "game/ui/hand_layout.h"
+#include "game/ui/text_scale.h"
 #include "game/ui/scoreboard_mirror.h"
 
 using engine::Object;
@@ -96,6 +98,8 @@ engine::BuildSteps BuildCourse(int level) {
     hitButton->gestureArea = gestureArea;
     hitButton->strengthAcceleration = 0.8f;  // a 2.5 s swing: readable, not sluggish
     world.ball->strengthSlider = face.strengthSlider;
+    // Which way the ground falls, beside the resting ball, for players who ask for it.
+    Object::Create("SlopeHint")->AddComponent<SlopeHint>()->ball = world.ball;
 
     // Holding the track and stroke counters shows the scoreboard.
     Object* hudInfo = face.currentTrackText->gameObject().parent();
@@ -124,6 +128,15 @@ engine::BuildSteps BuildCourse(int level) {
         if (follow) follow->SetRotationRight(held);
     });
 
+    // The player's text size: the whole interface grows, the centred cards as far as they fit.
+    auto* textScale = root->AddComponent<InterfaceTextScale>();
+    for (const auto& [canvas, card] : {std::pair{face.scoreboardCanvas.Get(), "Board"},
+                                       std::pair{face.endscreenScoreboard.Get(), "Board"},
+                                       std::pair{face.endscreenMessage.Get(), "Panel"},
+                                       std::pair{face.overview.Get(), "Bar"}})
+        if (Object* o = canvas ? canvas->gameObject().FindChild(card) : nullptr)
+            textScale->mustFit.emplace_back(o->GetComponent<engine::RectTransform>());
+
     // The player's hand and shot button size, laid over the layout above.
     auto* hands = root->AddComponent<HandLayout>();
     hands->shotButton = face.shotButton->GetComponent<engine::RectTransform>();
@@ -135,6 +148,10 @@ engine::BuildSteps BuildCourse(int level) {
         hands->mirrored.emplace_back(counters->GetComponent<engine::RectTransform>());
     hands->mirrored.emplace_back(face.pauseButton->gameObject().GetComponent<engine::RectTransform>());
     hands->mirrored.emplace_back(face.overviewButton->gameObject().GetComponent<engine::RectTransform>());
+    // However large the text, the thumb controls keep clear of each other and the edges.
+    textScale->apart = {hands->shotButton, hands->strengthSlider, hands->rotateLeft, hands->rotateRight};
+    // (The scoreboard press area lies over the counters on purpose: they go as one.)
+    textScale->apart.insert(textScale->apart.end(), hands->mirrored.begin() + 1, hands->mirrored.end());
 
     Object* controller = Object::Create("GameManager");
     auto* game = controller->AddComponent<GameManager>();

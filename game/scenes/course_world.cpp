@@ -28,6 +28,7 @@
 #include "game/camera/follow.h"
 #include "game/camera/overview_camera.h"
 #include "game/course/goal.h"
+#include "game/course/hole_ring.h"
 #include "game/course/track.h"
 #include "game/scenery/rotating.h"
 #include "game/scenery/sliding.h"
@@ -223,6 +224,9 @@ Track* BuildTrack(const kit::CourseDef& course, int index, int playArea) {
     goal->SetIsTrigger(true);
     goal->gameObject().SetTag("Goal");
     goal->gameObject().AddComponent<Goal>();
+    auto* ring = goal->gameObject().AddComponent<HoleRing>();
+    ring->holeCenter = bp.holeCenter;
+    ring->holeRadius = course.kit.holeRadius;
 
     for (const kit::ColliderShape& shape : bp.bumperColliders)
         Shape(decoration, "Bumper", shape, kBumper)->gameObject().SetTag("Border");

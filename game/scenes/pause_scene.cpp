@@ -14,6 +14,7 @@
 #include "engine/ui/gamepad_navigation.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_builder.h"
@@ -22,6 +23,7 @@
 #include "game/scenes/comfort_page.h"
 #include "game/ui/comfort_menu.h"
 #include "game/ui/pause.h"
+#include "game/ui/text_scale.h"
 
 namespace scenes {
 namespace {
@@ -235,6 +237,11 @@ Pause* BuildPauseMenu() {
 
     // [SECTION] comfort page
     ComfortMenu* comfortMenu = BuildComfortPage(root, main);
+
+    // The player's text size: the menu grows as far as its cards fit on the screen.
+    auto* textScale = root->AddComponent<InterfaceTextScale>();
+    for (const char* page : {"Main/Panel", "Confirmation/Panel", "Credits/Panel", "Comfort/Panel"})
+        if (Object* o = root->FindChild(page)) textScale->mustFit.emplace_back(o->GetComponent<RectTransform>());
 
     // [SECTION] controller and bindings
     auto* pause = Object::Create("Pause")->AddComponent<Pause>();

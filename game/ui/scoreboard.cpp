@@ -7,6 +7,7 @@
 #include "game/course/game_manager.h"
 #include "game/course/track.h"
 #include "game/persistence/score_manager.h"
+#include "game/ui/par_mark.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ void Scoreboard::Init(const std::vector<engine::Ref<Track>>& tracks) {
                 strokes->SetColor(scoreColorPrimary);
                 strokes->SetText("-");
             }
+            ShowParMark(cell->FindChild("Mark"), ParMarkShape::None, scoreColorPrimary);
             if (engine::Label* par = CellLabel(cell, 1); par && tracks[i])
                 par->SetText("Par: " + std::to_string(tracks[i]->Par()));
         }
@@ -57,6 +59,9 @@ void Scoreboard::UpdateValues(const std::vector<engine::Ref<Track>>& tracks, int
         strokes->SetColor(color);  // its own alpha replaces the full opacity set above
         strokes->SetText(std::to_string(currentTrackHits));
     }
+    // The same result as a shape, for players who cannot tell the colours apart.
+    if (engine::Object* cell = scoreboardCells[index].Get())
+        ShowParMark(cell->FindChild("Mark"), ParMarkFor(currentTrackHits, par), color);
 
     if (engine::Label* total = totalValue.Get()) {
         const GameManager* game = GameManager::Instance();

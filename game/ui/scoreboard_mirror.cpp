@@ -35,6 +35,9 @@ void ScoreboardMirror::Refresh() {
         if (!from) continue;
         Copy(LabelOf(from, 0), LabelOf(cell, 0));
         Copy(LabelOf(from, 1), LabelOf(cell, 1));
+        if (engine::Object* mark = from->FindChild("Mark"); mark && cell->FindChild("Mark"))
+            for (int part = 0; part < mark->childCount(); ++part)
+                Copy(LabelOf(mark, part), LabelOf(cell->FindChild("Mark"), part));
     }
     Copy(source.totalValue.Get(), totalValue.Get());
 }

@@ -9,7 +9,13 @@
 #include <unordered_map>
 #include <vector>
 
+#if defined(__EMSCRIPTEN__)
+#include <GLES3/gl3.h>  // WebGL 2, which is OpenGL ES 3.0: no loader needed
+// Named by the desktop paths only (srgbTargets is off on OpenGL ES).
+#define GL_FRAMEBUFFER_SRGB 0x8DB9
+#else
 #include <epoxy/gl.h>
+#endif
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -137,6 +143,7 @@ struct GlDevice::Impl {
     // Desktop targets store sRGB and convert on write; OpenGL ES cannot turn that off for
     // the overlay, so there the shaders encode.
     bool srgbTargets = false;
+    GLuint probeTarget = 0;  // the cube map a probe pass is drawing into, 0 outside one
 
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowResolution = 0;
@@ -392,11 +399,11 @@ GLuint GlDevice::Impl::TextureFor(const Texture& t) {
     glBindTexture(GL_TEXTURE_2D, g.tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (t.format() == TextureFormat::Alpha8) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t.width(), t.height(), 0, GL_RED, GL_UNSIGNED_BYTE, t.pixels().data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+        // White with the coverage as alpha. Uploaded as RGBA rather than one red channel with
+        // a swizzle: WebGL 2 has no texture swizzle.
+        std::vector<std::uint8_t> rgba(t.pixels().size() * 4, 255);
+        for (std::size_t i = 0; i < t.pixels().size(); ++i) rgba[i * 4 + 3] = t.pixels()[i];
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     } else {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels().data());
     }
@@ -560,7 +567,11 @@ LitFeatures GlDevice::Impl::FeaturesFor(const FrameData& f, const engine::DrawIt
         if (m.specular > 0) features |= kLitSpecular;
         if (m.reflectivity > 0) {
             features |= kLitReflection;
-            if (item.probe && item.probe->renderCount() > 0 && probes.count(item.probe->id())) features |= kLitProbe;
+            // Never the cube map being drawn into: WebGL refuses such a draw as a feedback loop
+            // (desktop GL leaves its result undefined).
+            const auto probe = item.probe ? probes.find(item.probe->id()) : probes.end();
+            if (probe != probes.end() && item.probe->renderCount() > 0 && probe->second.cube != probeTarget)
+                features |= kLitProbe;
         }
     }
     if (f.fog) features |= kLitFog;
@@ -861,6 +872,7 @@ void GlDevice::RenderProbe(const ReflectionProbe& probe, Vec3 position, const Fr
     glViewport(0, 0, res, res);
     if (d.srgbTargets) glEnable(GL_FRAMEBUFFER_SRGB);
     const int faces = p.complete ? 1 : 6;
+    d.probeTarget = p.cube;
     for (int k = 0; k < faces; ++k) {
         const int i = p.complete ? p.nextFace : k;
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, static_cast<GLenum>(GL_TEXTURE_CUBE_MAP_POSITIVE_X + i),
@@ -871,6 +883,7 @@ void GlDevice::RenderProbe(const ReflectionProbe& probe, Vec3 position, const Fr
                                       kUps[static_cast<std::size_t>(i)]);
         d.DrawScene(f, {proj * view, position, true}, false, kReach);
     }
+    d.probeTarget = 0;
     if (p.complete) p.nextFace = (p.nextFace + 1) % 6;
     p.complete = true;
     if (d.srgbTargets) glDisable(GL_FRAMEBUFFER_SRGB);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engine/core/lifecycle.h"
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/physics/physics_world.h"
@@ -295,6 +296,33 @@ TEST_F(CourseFlow, RequestsInTheWrongStateWarnWithTheStateName) {
     world.KeyDown(engine::Key::Tab);
     world.Step();
     EXPECT_FALSE(world.log().Contains("can't show scoreboard")) << "Tab outside aim/rolling does nothing";
+}
+
+TEST_F(CourseFlow, GoingToTheBackgroundPausesARoundInPlayAndNothingElse) {
+    Build();
+    world.Step();
+    ASSERT_EQ(gm->guiManager.UiState(), UIState::RollingView);
+    engine::Lifecycle::SetInBackground(true);
+    EXPECT_EQ(gm->guiManager.UiState(), UIState::PauseOverRollingView);
+    EXPECT_EQ(Time::timeScale, 0);
+    // Coming back keeps the pause menu open: the player resumes when ready.
+    engine::Lifecycle::SetInBackground(false);
+    world.Step();
+    EXPECT_EQ(gm->guiManager.UiState(), UIState::PauseOverRollingView);
+    gm->Pause(false);
+    ASSERT_TRUE(Settle());
+    engine::Lifecycle::SetInBackground(true);
+    EXPECT_EQ(gm->guiManager.UiState(), UIState::PauseOverAimView);
+    engine::Lifecycle::SetInBackground(false);
+
+    // A result message on screen is left alone (no warning about an impossible pause).
+    gm->Pause(false);
+    Goal::OnGoal.Raise();
+    world.Step();
+    engine::Lifecycle::SetInBackground(true);
+    engine::Lifecycle::SetInBackground(false);
+    EXPECT_EQ(gm->guiManager.UiState(), UIState::ParMessage);
+    EXPECT_FALSE(world.log().Contains("can't show pause"));
 }
 
 TEST_F(CourseFlow, LeavingTheTrackOrRestingOffThePlayAreaGoesBackToTheStartWithoutAStroke) {

@@ -7,6 +7,7 @@
 
 #include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
+#include "game/ui/par_mark.h"
 #include "tests/game/ui/course_fixture.h"
 
 using testing_course::CourseFixture;
@@ -43,28 +44,36 @@ TEST(Scoreboard, EighteenTracksGiveCellsOneToEighteenWithDashAndPar) {
     EXPECT_EQ(board.scoreboardActionText->text(), "Next Track");
 }
 
-TEST(Scoreboard, StrokesAreColouredAgainstPar) {
+TEST(Scoreboard, StrokesAreColouredAndMarkedAgainstPar) {
     struct Case {
         int hits;
         engine::Color Scoreboard::*colour;
+        ParMarkShape mark;
     };
-    // strokes on a par-3 track, colour expected
+    // strokes on a par-3 track, colour expected, shape expected
     const Case tests[] = {
-        {3, &Scoreboard::scoreColorPrimary},  // on par: neutral
-        {2, &Scoreboard::scoreColorGood},     // under par
-        {5, &Scoreboard::scoreColorBad},      // over par
-        {1, &Scoreboard::scoreColorGood},     // hole in one
+        {3, &Scoreboard::scoreColorPrimary, ParMarkShape::None},       // on par: neutral
+        {2, &Scoreboard::scoreColorGood, ParMarkShape::Circle},        // under par
+        {5, &Scoreboard::scoreColorBad, ParMarkShape::DoubleSquare},   // over par
+        {4, &Scoreboard::scoreColorBad, ParMarkShape::Square},         // one over
+        {1, &Scoreboard::scoreColorGood, ParMarkShape::DoubleCircle},  // hole in one
     };
+    const Scoreboard defaults;
+    EXPECT_EQ(defaults.scoreColorGood, engine::Color(69.0f / 255, 160.0f / 255, 53.0f / 255, 1));
+    EXPECT_EQ(defaults.scoreColorBad, engine::Color(216.0f / 255, 41.0f / 255, 22.0f / 255, 1));
     CourseFixture course({3, 3});
     Scoreboard& board = course.game->scoreboard;
-    EXPECT_EQ(board.scoreColorGood, engine::Color(69.0f / 255, 160.0f / 255, 53.0f / 255, 1));
-    EXPECT_EQ(board.scoreColorBad, engine::Color(216.0f / 255, 41.0f / 255, 22.0f / 255, 1));
+    // The course scene lightens them for its dark cells.
+    EXPECT_EQ(board.scoreColorGood, scenes::kScoreGood);
+    EXPECT_EQ(board.scoreColorBad, scenes::kScoreBad);
     for (const Case& t : tests) {
         SCOPED_TRACE(t.hits);
         board.UpdateValues(course.game->tracks, 1, t.hits);
         EXPECT_EQ(CellLabel(board, 1, 0)->text(), std::to_string(t.hits));
         EXPECT_EQ(CellLabel(board, 1, 0)->color(), board.*t.colour);
+        EXPECT_EQ(ShownParMark(board.scoreboardCells[1]->FindChild("Mark")), t.mark);
     }
+    EXPECT_EQ(ShownParMark(board.scoreboardCells[0]->FindChild("Mark")), ParMarkShape::None) << "a track not played yet";
 }
 
 TEST(Scoreboard, OnlyThePreviousCellIsDimmed) {

@@ -1,0 +1,34 @@
+#pragma once
+// The game's life inside a browser page: the page's size becomes the window's, a hidden
+// page sends the game to the background (sound stops, the round pauses, saves reach
+// IndexedDB) and a shown one brings it back, and a lost WebGL context is reported. Outside
+// the browser build every operation does nothing.
+
+#include <memory>
+
+#include "app/state_dump.h"
+#include "app/window.h"
+#include "engine/core/engine.h"
+
+namespace app {
+
+class WebPage {
+public:
+    /// Sizes the window to the page (CSS pixels; the drawable follows the pixel ratio).
+    static void AdjustWindow(WindowOptions& options);
+    /// Starts following the page's visibility, and lets the page's script read the game's
+    /// summary (the --dump-state document) and find interface elements on the canvas, as
+    /// the browser test does. Null outside the browser.
+    static std::unique_ptr<WebPage> Attach(engine::Engine& engine, const LogRecorder& log);
+    /// The quality level to start at before the player has chosen one: in the browser a
+    /// level a phone holds at 60 frames a second; elsewhere the device's own.
+    static int StartingQuality(int deviceLevel);
+    /// Tells the page the game has ended (it quit), so it can say so instead of freezing.
+    static void ShowEnded();
+    ~WebPage();
+
+private:
+    WebPage() = default;
+};
+
+}  // namespace app

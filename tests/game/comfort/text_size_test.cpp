@@ -1,0 +1,141 @@
+// The text-size setting in the real course scene and pause menu on a phone, upright and
+// sideways: at 150 % the interface is larger, and nothing overlaps, leaves the screen or
+// overflows its box.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/storage/preferences.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/label.h"
+#include "game/persistence/comfort_settings.h"
+#include "game/ui/comfort_menu.h"
+#include "game/ui/gui_manager.h"
+#include "game/ui/text_scale.h"
+#include "tests/game/comfort/course_scene_rig.h"
+
+namespace {
+
+using comfort_rig::CourseSceneRig;
+using engine::Rect;
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.xMax() - 0.5f && b.x < a.xMax() - 0.5f && a.y < b.yMax() - 0.5f && b.y < a.yMax() - 0.5f;
+}
+
+bool OnScreen(const Rect& r, const CourseSceneRig& rig) {
+    return r.x >= -0.5f && r.y >= -0.5f && r.xMax() <= rig.width() + 0.5f && r.yMax() <= rig.height() + 0.5f;
+}
+
+// Every label with text under `root` that is drawn: its text fits its box.
+void ExpectTextFits(engine::Object* root, const std::string& where) {
+    ASSERT_TRUE(root) << where;
+    for (engine::Label* l : root->GetComponentsInChildren<engine::Label>()) {
+        if (l->text().empty() || !l->gameObject().activeInHierarchy()) continue;
+        const Rect box = l->gameObject().GetComponent<engine::RectTransform>()->rect();
+        const engine::Vec2 needs = l->preferredSize();
+        EXPECT_LE(needs.x, box.width + 1) << where << ": \"" << l->text() << "\" is too wide";
+        EXPECT_LE(needs.y, box.height + 1) << where << ": \"" << l->text() << "\" is too tall";
+    }
+}
+
+// No larger than the screen either way (a card's centre may sit off the middle).
+bool Fits(const Rect& r, const CourseSceneRig& rig) { return r.width <= rig.width() + 1 && r.height <= rig.height() + 1; }
+
+// A card at 150 %: on screen if it was at 100 % and no smaller than it was then.
+void ExpectGrownAsFarAsItFits(const CourseSceneRig& rig, const char* path, const Rect& at100) {
+    const Rect now = rig.RectOf(path);
+    EXPECT_GE(now.width, at100.width - 1) << path << " never shrinks";
+    if (Fits(at100, rig)) EXPECT_TRUE(Fits(now, rig)) << path << " still fits";
+    else EXPECT_NEAR(now.width, at100.width, 1) << path << " did not fit before either: held at 100 %";
+}
+
+const char* const kControls[] = {"HitButton", "Strength", "Info", "PauseButton", "OverviewButton",
+                                 "RotateLeftButton", "RotateRightButton"};
+
+TEST(TextSize, At150PercentNothingOverlapsOrOverflowsOnAPhoneEitherWayUp) {
+    for (const engine::Vec2 screen : {engine::Vec2{2340, 1080}, engine::Vec2{1080, 2340}}) {
+        for (bool left : {false, true}) {
+            SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y << (left ? " left-handed" : ""));
+            CourseSceneRig rig(screen);
+            engine::Preferences::SetInt("leftHanded", left ? 1 : 0);
+            engine::Preferences::SetInt("shotButtonSize", 2);  // the largest button too
+            ASSERT_TRUE(rig.Load());
+            const Rect normal = rig.RectOf("Info");
+            rig.game->SetScoreboardVisible(true);
+            rig.w.Step(20, 0.02f);
+            const Rect boardAt100 = rig.RectOf("CourseCanvas/Scoreboard/Board");
+            rig.game->SetScoreboardVisible(false);
+            rig.w.Step(20, 0.02f);
+            ComfortSettings::SetTextScalePercent(150);
+            rig.w.Step(2);
+            auto* scale = engine::Object::Find("CourseCanvas")->GetComponent<InterfaceTextScale>();
+            ASSERT_TRUE(scale);
+            const float countersHeight = rig.RectOf("Info").height;
+            if (screen.x > screen.y) {
+                EXPECT_NEAR(scale->Applied(), 1.5f, 0.01f) << "sideways there is room for the full size";
+                EXPECT_NEAR(rig.RectOf("Info").width, normal.width * 1.5f, 1.0f);
+            } else {
+                // Upright the screen is narrow: the controls grow only as far as they keep clear
+                // of each other (checked below), never below their size at 100 %.
+                EXPECT_GE(scale->Applied(), 1.0f);
+                EXPECT_GE(countersHeight, normal.height - 1);
+                std::printf("upright at 150 %%: the controls at %.2f x\n", scale->Applied());
+            }
+
+            std::vector<Rect> rects;
+            for (const char* name : kControls) {
+                rects.push_back(rig.RectOf(name));
+                EXPECT_TRUE(OnScreen(rects.back(), rig)) << name;
+            }
+            for (std::size_t i = 0; i < rects.size(); ++i)
+                for (std::size_t j = i + 1; j < rects.size(); ++j)
+                    EXPECT_FALSE(Overlap(rects[i], rects[j])) << kControls[i] << " and " << kControls[j];
+            ExpectTextFits(rig.Find("CourseCanvas/HUD"), "HUD");
+
+            // The scoreboard, held open: its card grows only as far as it fits.
+            rig.game->SetScoreboardVisible(true);
+            rig.w.Step(20, 0.02f);
+            ExpectGrownAsFarAsItFits(rig, "CourseCanvas/Scoreboard/Board", boardAt100);
+            ExpectTextFits(rig.Find("CourseCanvas/Scoreboard/Board"), "scoreboard");
+            rig.game->SetScoreboardVisible(false);
+            rig.w.Step(20, 0.02f);
+
+            // The pause menu and its comfort page.
+            rig.game->Pause(true);
+            rig.w.Step(30, 0.02f);
+            ASSERT_TRUE(engine::Object::Find("PauseCanvas"));
+            auto* pauseScale = engine::Object::Find("PauseCanvas")->GetComponent<InterfaceTextScale>();
+            ASSERT_TRUE(pauseScale);
+            EXPECT_NEAR(pauseScale->Applied(), 1.5f, 0.01f);
+            const Rect menuAt150 = rig.RectOf("PauseCanvas/Main/Panel");
+            ComfortSettings::SetTextScalePercent(100);
+            rig.w.Step(2, 0.02f);
+            const Rect menuAt100 = rig.RectOf("PauseCanvas/Main/Panel");
+            ComfortSettings::SetTextScalePercent(150);
+            rig.w.Step(2, 0.02f);
+            EXPECT_GE(menuAt150.width, menuAt100.width - 1) << "never smaller";
+            if (Fits(menuAt100, rig)) {
+                EXPECT_TRUE(Fits(menuAt150, rig)) << "the pause menu still fits";
+            }
+            ExpectTextFits(rig.Find("PauseCanvas/Main/Panel"), "pause menu");
+            engine::Object::FindObjectOfType<ComfortMenu>()->Show();
+            rig.w.Step(10, 0.02f);
+            if (Fits(menuAt100, rig)) {
+                EXPECT_TRUE(Fits(rig.RectOf("PauseCanvas/Comfort/Panel"), rig));
+            }
+            ExpectTextFits(rig.Find("PauseCanvas/Comfort/Panel"), "comfort page");
+        }
+    }
+}
+
+TEST(TextSize, TheDefaultIsTheInterfaceAsBuilt) {
+    CourseSceneRig rig({2340, 1080});
+    ASSERT_TRUE(rig.Load());
+    EXPECT_EQ(ComfortSettings::TextScalePercent(), 100);
+    EXPECT_EQ(engine::Object::Find("CourseCanvas")->GetComponent<InterfaceTextScale>()->Applied(), 1.0f);
+}
+
+}  // namespace

@@ -1,0 +1,231 @@
+// The browser build, played by touch in headless Chromium shaped like a phone held
+// sideways (844 x 390 CSS pixels at 3 device pixels each): the data notice is closed, the
+// rooftops are chosen by a swipe on the carousel, a new game starts, the camera is dragged,
+// a putt goes through the shot button, the page is reloaded, and the menu offers to
+// continue, which resumes the course where it was. Then, offline, it starts again from the
+// service worker's cache.
+//
+//   node e2e.js SITE_DIR [PICTURE_DIR]
+//
+// Exit status 0: passed; 1: failed. Figures (load time, frame rate) go to standard output.
+"use strict";
+const fs = require("fs");
+const http = require("http");
+const os = require("os");
+const path = require("path");
+const puppeteer = require("puppeteer-core");
+
+const site = path.resolve(process.argv[2] || "");
+const pictures = process.argv[3] ? path.resolve(process.argv[3]) : null;
+if (pictures) fs.mkdirSync(pictures, { recursive: true });
+const CHROMIUM = process.env.CHROMIUM || "/usr/bin/chromium";
+const PHONE = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
+
+const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".data": "application/octet-stream",
+                ".webmanifest": "application/manifest+json", ".svg": "image/svg+xml" };
+
+// A static server on the loopback address, like any host the build is put on.
+function serve(root) {
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, "http://x").pathname).replace(/^\/+/, "") || "index.html";
+    const file = path.join(root, name);
+    if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream" });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+}
+
+const failures = [];
+function check(ok, what) {
+  console.log((ok ? "ok   " : "FAIL ") + what);
+  if (!ok) failures.push(what);
+  return ok;
+}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function main() {
+  if (!fs.existsSync(path.join(site, "minigolf.wasm"))) throw new Error("no web build in " + site);
+  if (!fs.existsSync(CHROMIUM)) throw new Error("chromium is missing at " + CHROMIUM + " (scripts/install-deps.sh installs it)");
+  const server = await serve(site);
+  const address = `http://127.0.0.1:${server.address().port}/index.html`;
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "minigolf-chromium-"));
+  const args = ["--headless=new", "--disable-gpu", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+                "--disable-quic", "--no-first-run", "--disable-background-networking", "--disable-component-update",
+                "--disable-sync", "--mute-audio", "--autoplay-policy=no-user-gesture-required"];
+  // Chromium's sandbox refuses to start as root; anyone else keeps it.
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  const browser = await puppeteer.launch({ executablePath: CHROMIUM, headless: true, args, userDataDir: profile,
+                                           ignoreDefaultArgs: ["--headless"] });
+  try {
+    await play(browser, address);
+  } finally {
+    await browser.close();
+    server.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+async function play(browser, address) {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(e.message));
+  page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
+  await page.emulate({ viewport: PHONE, userAgent: "Mozilla/5.0 (Linux; Android 14; Phone) Mobile Safari/537.36" });
+  const cdp = await page.createCDPSession();
+
+  const state = () => page.evaluate(() => JSON.parse(Module.ccall("minigolf_state", "string", [], [])));
+  // An element's centre in CSS pixels (the game answers in canvas pixels).
+  const locate = (name) => page.evaluate((n) => {
+    const at = JSON.parse(Module.ccall("minigolf_locate", "string", ["string"], [n]));
+    const c = Module.canvas, scale = c.width / c.clientWidth;
+    return at && { x: at.x / scale, y: at.y / scale };
+  }, name);
+  // Waits are counted in the game's frames as well as in seconds: a software-rendered
+  // browser on a busy machine may draw only a frame or two a second.
+  const frames = async (n) => {
+    const start = (await state()).frames;
+    while ((await state()).frames < start + n) await sleep(50);
+  };
+  const waitFor = async (what, test, seconds = 120) => {
+    const end = Date.now() + seconds * 1000;
+    let s;
+    while (Date.now() < end) {
+      s = await state();
+      if (test(s)) return s;
+      await sleep(100);
+    }
+    check(false, what + " (last state: " + JSON.stringify({ scenes: s && s.scenes, uiState: s && s.uiState }) + ")");
+    return null;
+  };
+  // Fingers through the DevTools protocol, as a phone's touch screen delivers them.
+  const touch = (type, points) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points.map((p, i) => ({ x: p.x, y: p.y, id: p.id ?? i })) });
+  const drag = async (from, to, steps, stepMs) => {
+    await touch("touchStart", [from]);
+    for (let i = 1; i <= steps; ++i) {
+      await sleep(stepMs);
+      await touch("touchMove", [{ x: from.x + (to.x - from.x) * i / steps, y: from.y + (to.y - from.y) * i / steps }]);
+    }
+    await sleep(stepMs);
+    await touch("touchEnd", []);
+  };
+  const tapAt = async (p, holdMs = 80) => {
+    await touch("touchStart", [p]);
+    await sleep(holdMs);
+    await touch("touchEnd", []);
+  };
+  const tap = async (name, holdMs) => {
+    const p = await locate(name);
+    if (!check(p !== null, `${name} is on screen`)) return false;
+    await tapAt(p, holdMs);
+    return true;
+  };
+  const picture = async (name) => { if (pictures) await page.screenshot({ path: path.join(pictures, name) }); };
+
+  const started = Date.now();
+  await page.goto(address);
+  await page.waitForFunction("window.minigolfReady !== undefined", { timeout: 60000 });
+  const ready = await page.evaluate(() => window.minigolfReady);
+  console.log(`figure: runtime ready ${Math.round(ready)} ms after the page started (${Date.now() - started} ms with the test's overhead)`);
+  const gl = await page.evaluate(() => { const g = document.createElement("canvas").getContext("webgl2"); return g ? g.getParameter(g.VERSION) : null; });
+  check(gl !== null, "WebGL 2 is there (" + gl + ")");
+
+  let s = await waitFor("the main menu is up", (x) => x.scenes && x.scenes.includes("TicketMainMenu"));
+  if (!s) return;
+  await frames(30);  // the data notice slides in
+  await picture("web-phone-notice.png");
+  await tap("OkButton");
+  await frames(20);
+
+  // A thumb's sweep to the left on the carousel turns to the next course. It crosses more
+  // than half the page: the quick-flick rule (under 0.3 s between the frames that see the
+  // drag start and end) cannot hold in a browser that draws a frame or two a second.
+  const carousel = await locate("Carousel");
+  const swipe = (c) => drag({ x: c.x + 300, y: c.y }, { x: c.x - 300, y: c.y }, 8, 16);
+  if (check(carousel !== null, "the carousel is on screen")) await swipe(carousel);
+  s = await waitFor("the swipe chose the rooftops", (x) => x.selectedLevel === 1);
+  await frames(30);
+  await picture("web-phone-menu.png");
+  if (!s) return;
+
+  await tap("NewGameButton");
+  s = await waitFor("the rooftops start and the ball settles for aiming", (x) => x.course === 1 && x.uiState === "AimView");
+  if (!s) return;
+  check(s.track === 0 && s.strokes === 0, "a new game starts on the first track with no stroke");
+  await frames(10);
+
+  // A drag over the scene turns the camera round the ball.
+  const before = await page.screenshot({ encoding: "base64" });
+  await drag({ x: 420, y: 200 }, { x: 620, y: 200 }, 10, 30);
+  await frames(10);
+  const after = await page.screenshot({ encoding: "base64" });
+  check(before !== after, "the camera drag changed the view");
+  await picture("web-phone-aim.png");
+
+  // The game's frame rate while aiming, over three seconds.
+  const f0 = await state(), t0 = Date.now();
+  await sleep(3000);
+  const f1 = await state();
+  console.log(`figure: ${((f1.frames - f0.frames) * 1000 / (Date.now() - t0)).toFixed(1)} game frames per second while aiming`);
+
+  // A putt: hold the shot button while the meter rises, then let go.
+  await tap("HitButton", 400);
+  s = await waitFor("the putt counts one stroke", (x) => x.strokes === 1);
+  if (!s) return;
+  s = await waitFor("the ball comes to rest", (x) => x.uiState === "AimView" || x.inGoal, 300);
+  if (!s) return;
+  const rest = s.ball && s.ball.position;
+  await picture("web-phone-putt.png");
+  await page.evaluate(() => new Promise((done) => {  // the save reaches IndexedDB
+    Module.onStorageFlushed = done;
+    Module.flushDurableStorage();
+  }));
+
+  // Reload: the menu must offer to continue the rooftops, and Continue resumes the course.
+  await page.reload();
+  await page.waitForFunction("window.minigolfReady !== undefined", { timeout: 60000 });
+  s = await waitFor("the main menu is back after the reload", (x) => x.scenes && x.scenes.includes("TicketMainMenu"));
+  if (!s) return;
+  await frames(30);
+  const notice = await locate("OkButton");
+  if (notice) await tap("OkButton");  // (shown again only when the first answer was lost)
+  check(notice === null, "the data notice stays closed after the reload");
+  if (s.selectedLevel !== 1) {
+    const c = await locate("Carousel");
+    if (c) await swipe(c);
+  }
+  s = await waitFor("Continue is offered for the saved rooftops game", (x) => x.selectedLevel === 1 && x.continueEnabled === true);
+  if (!s) return;
+  await tap("ContinueButton");
+  s = await waitFor("the course resumes where it was", (x) => x.course === 1 && x.uiState === "AimView");
+  if (!s) return;
+  check(s.track === 0 && s.strokes === 1, `the first track with its one stroke (track ${s.track}, strokes ${s.strokes})`);
+  const back = s.ball && s.ball.position;
+  const moved = rest && back ? Math.hypot(rest[0] - back[0], rest[1] - back[1], rest[2] - back[2]) : Infinity;
+  check(moved < 0.05, `the ball is where it stopped (${moved.toFixed(3)} m away)`);
+  await picture("web-phone-resumed.png");
+
+  // Once loaded, the service worker starts the game without a network.
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.setOfflineMode(true);
+  await page.reload();
+  await page.waitForFunction("window.minigolfReady !== undefined", { timeout: 60000 }).catch(() => {});
+  s = await waitFor("the game starts offline from the service worker's cache", (x) => x.scenes && x.scenes.includes("TicketMainMenu"), 60);
+  await page.setOfflineMode(false);
+  check(errors.length === 0, "no errors on the page" + (errors.length ? ": " + errors.slice(0, 3).join(" | ") : ""));
+}
+
+main().then(() => {
+  if (failures.length) {
+    console.log(`web e2e: ${failures.length} check(s) failed`);
+    process.exit(1);
+  }
+  console.log("web e2e: passed");
+}, (e) => {
+  console.log("web e2e: " + (e && e.stack || e));
+  process.exit(1);
+});
