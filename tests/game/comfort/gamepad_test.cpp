@@ -13,6 +13,10 @@
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/gamepad_navigation.h"
+#include "engine/ui/selectable.h"
+#include "game/ui/pause.h"
 #include "game/camera/follow.h"
 #include "game/ui/gui_manager.h"
 #include "tests/game/comfort/course_scene_rig.h"
@@ -164,6 +168,72 @@ TEST(Gamepad, StartPausesAndBResumes) {
     Button(SDL_CONTROLLER_BUTTON_B, false);
     ASSERT_TRUE(rig.w.StepUntil([&] { return rig.state() == UIState::AimView; }, 60, 0.02f));
     EXPECT_EQ(rig.game->CurrentTrackHits(), 0);
+}
+
+void Tap(SDL_GameControllerButton button) {
+    Button(button, true);
+    Button(button, false);
+}
+
+std::string FocusName(const engine::GamepadNavigation& nav) {
+    return nav.focused() ? nav.focused()->gameObject().name() : "(none)";
+}
+
+TEST(Gamepad, TheDPadMovesTheFocusThroughThePauseMenuAndAClicksIt) {
+    GamepadRig rig;
+    std::string why;
+    if (!rig.Open(why)) GTEST_SKIP() << why;
+    Tap(SDL_CONTROLLER_BUTTON_START);
+    ASSERT_TRUE(rig.w.StepUntil([&] { return engine::SceneManager::IsLoaded("Pause"); }, 60, 0.02f));
+    rig.w.Step(20, 0.02f);
+    auto* nav = engine::Object::FindObjectOfType<engine::GamepadNavigation>();
+    ASSERT_NE(nav, nullptr);
+    EXPECT_EQ(nav->focused(), nullptr) << "no ring before the pad is used";
+
+    Tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    rig.w.Step(2, 0.02f);
+    ASSERT_NE(nav->focused(), nullptr) << "the first press shows the focus";
+    EXPECT_TRUE(nav->ringShown());
+    EXPECT_NE(engine::Object::Find("FocusRing"), nullptr);
+
+    // From Resume down the column of actions, then into the row of links below them (the
+    // Comfort link sits nearer the middle of the column than Credits does).
+    auto* resume = engine::Object::Find("PauseCanvas/Main/Panel/Resume")->GetComponent<engine::Selectable>();
+    ASSERT_NE(resume, nullptr);
+    nav->Focus(resume);
+    struct Step {
+        SDL_GameControllerButton button;
+        const char* expect;
+    };
+    for (const Step& step : {Step{SDL_CONTROLLER_BUTTON_DPAD_DOWN, "Restart"}, Step{SDL_CONTROLLER_BUTTON_DPAD_DOWN, "Skip"},
+                             Step{SDL_CONTROLLER_BUTTON_DPAD_UP, "Restart"}, Step{SDL_CONTROLLER_BUTTON_DPAD_DOWN, "Skip"},
+                             Step{SDL_CONTROLLER_BUTTON_DPAD_DOWN, "Quit"}, Step{SDL_CONTROLLER_BUTTON_DPAD_DOWN, "Comfort"},
+                             Step{SDL_CONTROLLER_BUTTON_DPAD_LEFT, "Credits"}}) {
+        Tap(step.button);
+        rig.w.Step(1, 0.02f);
+        EXPECT_EQ(FocusName(*nav), step.expect);
+    }
+
+    // A opens the credits; the hidden main page gives up the focus to the page shown.
+    auto* pause = engine::Object::FindObjectOfType<Pause>();
+    ASSERT_NE(pause, nullptr);
+    Tap(SDL_CONTROLLER_BUTTON_A);
+    rig.w.Step(20, 0.02f);
+    ASSERT_TRUE(pause->creditsCanvas.Get() && pause->creditsCanvas.Get()->enabled()) << "A clicked Credits";
+    Tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    rig.w.Step(1, 0.02f);
+    EXPECT_EQ(FocusName(*nav), "Back") << "only the credits page's control is shown";
+
+    Tap(SDL_CONTROLLER_BUTTON_B);
+    rig.w.Step(20, 0.02f);
+    EXPECT_FALSE(pause->creditsCanvas.Get()->enabled()) << "B backs out of the credits";
+    EXPECT_EQ(rig.state(), UIState::PauseOverAimView) << "... into the pause menu, still paused";
+
+    nav->Focus(resume);
+    Tap(SDL_CONTROLLER_BUTTON_A);
+    ASSERT_TRUE(rig.w.StepUntil([&] { return rig.state() == UIState::AimView; }, 60, 0.02f)) << "A on Resume";
+    rig.w.Step(10, 0.02f);
+    EXPECT_EQ(rig.game->CurrentTrackHits(), 0) << "the A that resumed does not also shoot";
 }
 
 }  // namespace
