@@ -60,6 +60,9 @@ private:
     void FeelTurningPoints(float t, float length);
 
     bool pressed = false;
+    bool keptShot = false;  // released while the ball was still settling; taken at its rest
+    float keptStrength = 0;
+    void Shoot();
     bool handedToCamera = false;  // this drag turns the camera now
     bool padHeld = false;         // the gamepad's A pressed it and has not let go yet
     int lastHalfSwing = 0;        // floor(t / L) at the last frame: odd while falling
