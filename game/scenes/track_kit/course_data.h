@@ -27,6 +27,7 @@ enum class TileKind : std::uint8_t {
     Start,    // flat fairway where the ball is placed
     Hole,     // flat fairway with the cup at the tile's centre
     Bridge,   // flat deck with no platform under it and no border towards empty space
+    Ledge,    // flat fairway whose edges towards lower flat fairway are drops (a step down)
 };
 
 /// Directions on the map. North is up the map (+z in the world), East is right (+x).
@@ -34,7 +35,7 @@ enum class Direction : std::uint8_t { North, East, South, West };
 
 inline bool IsPlayable(TileKind k) {
     return k == TileKind::Fairway || k == TileKind::Slope || k == TileKind::Start || k == TileKind::Hole ||
-           k == TileKind::Bridge;
+           k == TileKind::Bridge || k == TileKind::Ledge;
 }
 
 /// Yaw in degrees that turns the world's forward (+z) to this direction (North 0, East 90).

@@ -185,6 +185,7 @@ bool ReadTiles(Reader& r, const json& rows, TrackDef& t) {
                 case 'S': tile.kind = TileKind::Start; break;
                 case 'H': tile.kind = TileKind::Hole; break;
                 case '=': tile.kind = TileKind::Bridge; break;
+                case 'd': tile.kind = TileKind::Ledge; break;
                 case '^': tile = {TileKind::Slope, Direction::North, 0}; break;
                 case '>': tile = {TileKind::Slope, Direction::East, 0}; break;
                 case 'v': tile = {TileKind::Slope, Direction::South, 0}; break;
@@ -231,8 +232,19 @@ bool ReadHeights(Reader& r, const json& rows, TrackDef& t) {
     return r.Count() == before;
 }
 
+// A drop: a ledge tile above a flat tile that is lower all along their shared edge (the kit
+// closes the step with a cliff face).
+bool IsDrop(const TrackDef& t, int rowA, int colA, int rowB, int colB) {
+    const Tile& a = t.At(rowA, colA);
+    const Tile& b = t.At(rowB, colB);
+    auto flat = [](const Tile& x) { return x.kind != TileKind::Slope; };
+    if (!flat(a) || !flat(b) || a.level == b.level) return false;
+    const Tile& upper = a.level > b.level ? a : b;
+    return upper.kind == TileKind::Ledge;
+}
+
 // Neighbouring playable tiles must meet at the same height all along their shared edge,
-// which is what lets the floor be one welded surface.
+// which is what lets the floor be one welded surface, unless the step is a drop.
 void CheckSteps(Reader& r, const TrackDef& t, const KitDimensions& kit) {
     constexpr int kSamples = 8;
     const float tolerance = 1e-4f + 1e-3f * kit.heightStep;
@@ -240,7 +252,7 @@ void CheckSteps(Reader& r, const TrackDef& t, const KitDimensions& kit) {
         for (int col = 0; col < t.cols; ++col) {
             if (!t.PlayableAt(row, col)) continue;
             // East neighbour shares this tile's u = 1 edge; north neighbour its v = 1 edge.
-            if (t.PlayableAt(row, col + 1)) {
+            if (t.PlayableAt(row, col + 1) && !IsDrop(t, row, col, row, col + 1)) {
                 for (int k = 0; k <= kSamples; ++k) {
                     const float v = static_cast<float>(k) / kSamples;
                     if (std::fabs(FloorHeight(t, kit, row, col, 1, v) - FloorHeight(t, kit, row, col + 1, 0, v)) >
@@ -250,7 +262,7 @@ void CheckSteps(Reader& r, const TrackDef& t, const KitDimensions& kit) {
                     }
                 }
             }
-            if (t.PlayableAt(row - 1, col)) {
+            if (t.PlayableAt(row - 1, col) && !IsDrop(t, row, col, row - 1, col)) {
                 for (int k = 0; k <= kSamples; ++k) {
                     const float u = static_cast<float>(k) / kSamples;
                     if (std::fabs(FloorHeight(t, kit, row, col, u, 1) - FloorHeight(t, kit, row - 1, col, u, 0)) >

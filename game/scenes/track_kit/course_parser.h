@@ -29,6 +29,8 @@
 //       "#.S#   "                           //            towards the arrow
 //     ],                                    //   =  bridge: a deck with no platform under
 //                                           //      it and no border towards empty space
+//                                           //   d  ledge: fairway whose edges towards
+//                                           //      lower flat tiles drop (a step down)
 //                                           //   (space) nothing: no platform there
 //     "heights": ["0000000", ...],          // optional, same shape, digit = level of the tile;
 //                                           //   a slope starts at its level and ends one higher
@@ -63,7 +65,8 @@
 //
 // Rules a track must keep: exactly one S and one H; the hole reachable from the start over
 // playable tiles; neighbouring playable tiles meet without a step (a slope's sides touch
-// borders or an identical slope, its ends touch floor at its start and end height);
+// borders or an identical slope, its ends touch floor at its start and end height), except
+// where a ledge (d) stands above lower flat floor: a drop;
 // prop, obstacle and camera positions near the map.
 // ---------------------------------------------------------------------------------------
 

@@ -92,6 +92,7 @@ struct Builder {
     void Floor();
     void FloorTileGrid(int row, int col, int nu, int nv, TriMeshWelder& weld);
     void HoleTile(int row, int col, TriMeshWelder& weld);
+    void Cliffs(int row, int col, TriMeshWelder& weld);
     void Platform();
     void BridgeDecks();
     void Borders();
@@ -201,6 +202,41 @@ void Builder::HoleTile(int row, int col, TriMeshWelder& weld) {
     bp.cupCollider = cupWeld.Take();
 }
 
+// The face of each drop from a ledge down to lower floor, welded into the floor: a ball
+// rolling off the ledge falls past it, one below rolls into it as into a wall.
+void Builder::Cliffs(int row, int col, TriMeshWelder& weld) {
+    const float top = FloorHeight(t, k, row, col, 0.5f, 0.5f);
+    for (int d = 0; d < 4; ++d) {
+        const auto dir = static_cast<Direction>(d);
+        int dr = 0, dc = 0;
+        DirectionStep(dir, dr, dc);
+        if (!t.PlayableAt(row + dr, col + dc)) continue;
+        const Tile& below = t.At(row + dr, col + dc);
+        if (below.kind == TileKind::Slope || below.level >= t.At(row, col).level) continue;
+        const float low = static_cast<float>(below.level) * k.heightStep;
+        // The edge's two ends in (u, v).
+        float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+        switch (dir) {
+            case Direction::North: u0 = 1, v0 = 1, u1 = 0, v1 = 1; break;
+            case Direction::South: u0 = 0, v0 = 0, u1 = 1, v1 = 0; break;
+            case Direction::East: u0 = 1, v0 = 0, u1 = 1, v1 = 1; break;
+            case Direction::West: u0 = 0, v0 = 1, u1 = 0, v1 = 0; break;
+        }
+        const Vec3 a = FloorPoint(row, col, u0, v0), b = FloorPoint(row, col, u1, v1);
+        const Vec3 drop(0, top - low, 0);
+        const Vec3 facing = DirectionVector(dir);
+        AddPolygonFacing(bp.floor, {a, b, b - drop, a - drop}, facing, Scale(pal.borderShade, 1.1f));
+        // The collider's triangles face the lower tile too.
+        if (glm::dot(glm::cross(b - a, (b - drop) - a), facing) >= 0) {
+            weld.AddTriangle(a, b, b - drop);
+            weld.AddTriangle(a, b - drop, a - drop);
+        } else {
+            weld.AddTriangle(a, b - drop, b);
+            weld.AddTriangle(a, a - drop, b - drop);
+        }
+    }
+}
+
 void Builder::Floor() {
     TriMeshWelder weld;
     for (int row = 0; row < t.rows; ++row) {
@@ -214,6 +250,7 @@ void Builder::Floor() {
                 FloorTileGrid(row, col, alongV ? 1 : kSlopeStrips, alongV ? kSlopeStrips : 1, weld);
             } else {
                 FloorTileGrid(row, col, 1, 1, weld);
+                if (tile.kind == TileKind::Ledge) Cliffs(row, col, weld);
             }
         }
     }

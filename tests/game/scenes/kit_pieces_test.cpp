@@ -137,6 +137,44 @@ TEST(KitPieces, BallRollingOffABridgeLeavesTheTrack) {
     EXPECT_FALSE(Inside(s.blueprint.leaveVolume, s.ball->transform().position()));
 }
 
+// A ledge (level 1) with the start on it, dropping to a lower green (level 0) with the cup.
+const char* kDropTrack = R"({"par": 2, "tiles": [
+    "#####", "#.H.#", "#...#", "#...#", "#ddd#", "#ddd#", "#.S.#", "#####"],
+    "heights": ["00000", "00000", "00000", "00000", "01110", "01110", "01110", "00000"]})";
+
+TEST(KitPieces, BallDropsOffALedgeAndLandsWithoutBouncingAway) {
+    KitStage s(kDropTrack);
+    const float low = s.track().origin.y, edgeZ = s.BallAt(2.5f, 4.0f).z;
+    for (float speed : {1.5f, 2.2f, 3.0f}) {  // from just reaching the edge to a brisk shot
+        SCOPED_TRACE(speed);
+        // Lift over the lower green once the ball has come down (a fall of one step takes
+        // under 0.2 s): what is left is bounce.
+        const float landed = edgeZ + 0.2f * speed + 0.1f;
+        const KitStage::Roll roll = s.ShootOver([&](const Vec3& p) { return p.z > landed ? low : low + 1; },
+                                                s.BallAt(2.2f, 4.5f), kNorth, speed);  // past the cup
+        EXPECT_TRUE(roll.rested || roll.holed);
+        EXPECT_LT(roll.maxLift, 0.02f) << "at z " << roll.liftAt.z;
+        if (!roll.holed) {
+            EXPECT_GT(roll.rest.z, edgeZ);
+            EXPECT_NEAR(roll.rest.y, low + s.BallRadius(), 0.01f) << "on the lower green";
+        }
+    }
+    // From below, the drop's face is a wall: the ball does not climb it.
+    const KitStage::Roll back = s.Shoot(s.BallAt(1.5f, 2.5f), -kNorth, 1.5f);
+    EXPECT_TRUE(back.rested);
+    EXPECT_LT(back.rest.z, s.BallAt(1.5f, 3.9f).z + 0.001f);
+    EXPECT_NEAR(back.rest.y, low + s.BallRadius(), 0.01f);
+}
+
+TEST(KitPieces, OnlyALedgeMayStepDown) {
+    // The same step without the ledge is an error, as any step between tiles.
+    const game::trackkit::CourseResult bad = game::trackkit::ParseCourse(
+        OneTrackCourse(R"({"par": 2, "tiles": ["#H#", "#.#", "#.#", "#S#"], "heights": ["000", "000", "010", "010"]})"),
+        "c.json");
+    ASSERT_FALSE(bad.ok());
+    EXPECT_NE(bad.errors[0].reason.find("step between"), std::string::npos);
+}
+
 // The cup on a long fairway with room behind it, so nothing but the cup decides.
 const char* kCupTrack = R"({"par": 2, "tiles": [
     "#####", "#...#", "#...#", "#.H.#", "#...#", "#...#", "#...#", "#.S.#", "#####"]})";

@@ -115,15 +115,19 @@ TEST(TrackBlueprint, HoleIsARealOpeningInTheFloor) {
 }
 
 TEST(TrackBlueprint, FloorFacesUpOrAlongItsSlope) {
-    ForEachTrack([](const CourseDef&, const TrackDef&, const TrackBlueprint& bp) {
+    ForEachTrack([](const CourseDef&, const TrackDef& t, const TrackBlueprint& bp) {
+        // Only a drop's face stands upright, and only where a track has a ledge.
+        bool ledges = false;
+        for (const Tile& tile : t.tiles) ledges = ledges || tile.kind == TileKind::Ledge;
+        auto ok = [&](const Vec3& n) { return n.y > 0.95f || (ledges && std::fabs(n.y) < 1e-3f); };
         const TriMesh& m = bp.floorCollider;
         ASSERT_FALSE(m.empty());
         for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
             const Vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]], c = m.positions[m.indices[i + 2]];
             const Vec3 n = glm::normalize(glm::cross(b - a, c - a));
-            ASSERT_GT(n.y, 0.95f) << "triangle " << i / 3;
+            ASSERT_TRUE(ok(n)) << "triangle " << i / 3 << " normal y " << n.y;
         }
-        for (const Vec3& n : bp.floor.normals) ASSERT_GT(n.y, 0.95f);
+        for (const Vec3& n : bp.floor.normals) ASSERT_TRUE(ok(n)) << n.y;
     });
 }
 
