@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "engine/core/lifecycle.h"
 #include "engine/core/log.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screen.h"
@@ -243,6 +244,15 @@ void Window::Handle(const SDL_Event& e) {
     switch (e.type) {
     case SDL_QUIT:
         if (engine_) engine_->Quit();
+        break;
+    // A phone's app switched away and back (SDL sends these on Android and iOS; the browser
+    // build hears of its page's visibility through the page instead).
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+        engine::Lifecycle::SetInBackground(true);
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        engine::Lifecycle::SetInBackground(false);
         break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreen();
