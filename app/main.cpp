@@ -1,5 +1,6 @@
 // minigolf: command line, systems, first scene, frame loop, summary.
 
+#include <string>
 #include <cstdio>
 #include <memory>
 
@@ -13,6 +14,7 @@
 #include "app/window_memory.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/storage/atomic_file.h"
 #include "engine/core/state_report.h"
 #include "engine/input/input.h"
 #include "engine/input/input_script.h"
@@ -59,6 +61,9 @@ std::unique_ptr<Session> Start(const app::Options& options, const char* argv0, i
     auto s = std::make_unique<Session>();
     s->options = options;
     if (!options.dataDir.empty()) engine::DataFolder::SetOverride(options.dataDir);
+    // A run killed mid-save leaves its temporary beside the file; nothing writes yet.
+    if (const int stale = engine::RemoveStaleTemporaries(engine::DataFolder::Path()); stale > 0)
+        engine::Log::Info("Removed " + std::to_string(stale) + " unfinished save(s) of an earlier run");
     if (!app::LocateContent(argv0)) {
         std::fprintf(stderr, "minigolf: the game's content is missing (see the log)\n");
         exitCode = 1;

@@ -56,6 +56,23 @@ WriteError WriteErrorOf(int errnoValue) {
     }
 }
 
+int RemoveStaleTemporaries(const std::filesystem::path& folder) {
+    // mkstemp's six characters follow ".tmp"; nothing else in the folder looks like that.
+    constexpr std::string_view kTmp = ".tmp";
+    constexpr std::size_t kRandom = 6;
+    int removed = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() < 1 + 1 + kTmp.size() + kRandom || name[0] != '.') continue;
+        if (name.compare(name.size() - kRandom - kTmp.size(), kTmp.size(), kTmp) != 0) continue;
+        std::error_code fileEc;
+        if (!entry.is_regular_file(fileEc)) continue;
+        if (std::filesystem::remove(entry.path(), fileEc)) ++removed;
+    }
+    return removed;
+}
+
 WriteResult WriteFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
     const std::filesystem::path folder = path.parent_path();
     // Built by appending: GCC 12 warns falsely (-Wrestrict) on "." + string + "..." here.

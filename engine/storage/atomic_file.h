@@ -36,6 +36,11 @@ WriteError WriteErrorOf(int errnoValue);
 WriteResult WriteFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 WriteResult WriteFileAtomic(const std::filesystem::path& path, std::string_view text);
 
+/// Removes the temporaries WriteFileAtomic leaves when the program dies mid-write
+/// (".NAME.tmpXXXXXX" beside NAME) from `folder`; returns how many went. Call at start,
+/// before anything writes there.
+int RemoveStaleTemporaries(const std::filesystem::path& folder);
+
 /// The whole file, or nullopt when it cannot be opened or read.
 std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::filesystem::path& path);
 std::optional<std::string> ReadFileText(const std::filesystem::path& path);

@@ -1,6 +1,7 @@
 #include "engine/storage/data_folder.h"
 
 #include <cstdlib>
+#include <string>
 #include <system_error>
 
 #include "engine/core/log.h"
@@ -15,13 +16,25 @@ std::filesystem::path& Override() {
     return folder;
 }
 
+// Made absolute once, when chosen: a relative folder would otherwise be joined again by
+// whoever builds a path from a path (and move with the working directory).
+std::filesystem::path Absolute(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
+    return (ec ? folder : absolute).lexically_normal();
+}
+
 std::filesystem::path DefaultFolder() {
 #if defined(__EMSCRIPTEN__)
     return "/data";  // the page mounts IndexedDB here before the game starts
 #endif
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / kAppFolder;
+    // The base directory rules: a relative XDG_DATA_HOME is invalid and ignored.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+        if (std::filesystem::path(xdg).is_absolute()) return std::filesystem::path(xdg) / kAppFolder;
+        Log::Warning(std::string("DataFolder: XDG_DATA_HOME is not an absolute path (") + xdg + "); ignoring it");
+    }
     if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".local" / "share" / kAppFolder;
+        return Absolute(std::filesystem::path(home) / ".local" / "share" / kAppFolder);
     Log::Warning("DataFolder: neither XDG_DATA_HOME nor HOME is set; using the working directory");
     return std::filesystem::current_path() / kAppFolder;
 }
@@ -38,6 +51,8 @@ std::filesystem::path DataFolder::Path() {
 
 std::filesystem::path DataFolder::File(const std::filesystem::path& name) { return Path() / name; }
 
-void DataFolder::SetOverride(const std::filesystem::path& folder) { Override() = folder; }
+void DataFolder::SetOverride(const std::filesystem::path& folder) {
+    Override() = folder.empty() ? folder : Absolute(folder);
+}
 
 }  // namespace engine

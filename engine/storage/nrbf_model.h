@@ -29,6 +29,13 @@
 
 namespace engine::nrbf {
 
+/// Whether a stream's class name `full` is the class `name`, plain or inside a namespace
+/// ("GameStateData", "Some.Namespace.GameStateData").
+inline bool NamesClass(std::string_view full, std::string_view name) {
+    if (full == name) return true;
+    return full.size() > name.size() && full.ends_with(name) && full[full.size() - name.size() - 1] == '.';
+}
+
 /// PrimitiveTypeEnum of the format. Values 4 and 17/18 are not primitives a value can have.
 enum class PrimitiveType : std::uint8_t {
     Boolean = 1,

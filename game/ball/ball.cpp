@@ -110,6 +110,8 @@ bool Ball::OnPlayArea() const {
 
 // [SECTION] shots
 
+bool Ball::IsAtRest() const { return rBody && rBody->IsSleeping(); }
+
 void Ball::Hit() {
     const engine::Object* pivot = cameraPivot.Get();
     const engine::Vec3 direction = pivot ? pivot->transform().forward() : engine::math::kForward;

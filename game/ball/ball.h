@@ -73,6 +73,9 @@ public:
     void OnCollisionEnter(const engine::Collision& collision) override;
     void OnTriggerEnter(engine::Collider& other) override;
 
+    /// Whether a shot would be taken now (the body is asleep).
+    bool IsAtRest() const;
+
     /// The play-area test: nothing within 0.1 below the centre, or a "PlayArea" collider.
     bool OnPlayArea() const;
 

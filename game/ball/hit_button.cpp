@@ -69,7 +69,7 @@ void HitButton::OnPointerDown(engine::PointerEventData& /*e*/) {
     if (ComfortSettings::Mode() == ShotMode::TapTwice && pressed) {
         // The second tap shoots at the press itself: that is the moment the player timed.
         pressed = false;
-        if (Ball* ball = Ball::Instance()) ball->Hit();
+        Shoot();
         return;
     }
     pressed = true;
@@ -80,7 +80,20 @@ void HitButton::OnPointerDown(engine::PointerEventData& /*e*/) {
 void HitButton::OnPointerUp(engine::PointerEventData& /*e*/) {
     if (!pressed || ComfortSettings::Mode() == ShotMode::TapTwice) return;
     pressed = false;
-    if (Ball* ball = Ball::Instance()) ball->Hit();
+    Shoot();
+}
+
+// A ball put back by a respawn shows the shot button at once but settles for a moment
+// after the teleport; a shot released then is kept and taken at the ball's rest.
+void HitButton::Shoot() {
+    Ball* ball = Ball::Instance();
+    if (!ball) return;
+    if (!ball->IsAtRest()) {
+        keptShot = true;
+        keptStrength = slider ? slider->value() : 0.0f;
+        return;
+    }
+    ball->Hit();
 }
 
 void HitButton::OnPointerExit(engine::PointerEventData& /*e*/) {
@@ -121,6 +134,13 @@ void HitButton::EnableHitting() {
         if (!gm->InGoal()) gm->ShowParMessage();
         return;
     }
+    if (keptShot && gm->GuiManager().UiState() == UIState::AimView) {
+        keptShot = false;
+        if (engine::Slider* s = slider.Get()) s->SetValue(keptStrength);
+        if (Ball* ball = Ball::Instance()) ball->Hit();
+        return;
+    }
+    keptShot = false;
     if (engine::Slider* s = slider.Get()) s->SetValue(s->minValue());
     GUIManager& gui = gm->GuiManager();
     if (gui.UiState() == UIState::RollingView)

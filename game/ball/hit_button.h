@@ -56,6 +56,9 @@ private:
     void FeelTurningPoints(float t, float length);
 
     bool pressed = false;
+    bool keptShot = false;  // released while the ball was still settling; taken at its rest
+    float keptStrength = 0;
+    void Shoot();
     bool handedToCamera = false;  // this drag turns the camera now
     int lastHalfSwing = 0;        // floor(t / L) at the last frame: odd while falling
     float pressBeginTime = 0;

@@ -123,7 +123,9 @@ nrbf::Value GameStateData::ToNrbf() const {
 nrbf::Result<GameStateData> GameStateData::FromNrbf(const nrbf::Value& value) {
     const nrbf::ClassObject* root = value.AsClass();
     if (!root) return nrbf::Error{0, "the root is not a class instance"};
-    if (root->ClassName() != kClassName)
+    // Readers bind by member names and values only: a writer that put the class in a
+    // namespace (Some.Namespace.GameStateData) wrote the same record.
+    if (!nrbf::NamesClass(root->ClassName(), kClassName))
         return nrbf::Error{root->offset, "the root is a '" + root->ClassName() + "', not a " + std::string(kClassName)};
 
     GameStateData data;

@@ -77,8 +77,13 @@ public:
         if (!std::filesystem::exists(fileName, ec)) return T{};
         std::optional<std::vector<std::uint8_t>> bytes = engine::ReadFileBytes(fileName);
         if (!bytes) {
-            // Unreadable now (permissions, I/O) says nothing about the content: leave it.
-            engine::Log::Warning("Savable: cannot read " + fileName.string() + "; starting fresh");
+            // Unreadable now (permissions, I/O) says nothing about the content, but the next
+            // save would replace it unseen: keep it aside, as an undecodable file is kept.
+            const std::filesystem::path aside = MoveAside();
+            engine::Log::Warning("Savable: cannot read " + fileName.string() + "; " +
+                                 (aside.empty() ? std::string("could not move it aside either")
+                                                : "moved aside to " + aside.string()) +
+                                 "; starting fresh");
             return T{};
         }
         engine::nrbf::Result<engine::nrbf::Document> doc = engine::nrbf::Read(*bytes);

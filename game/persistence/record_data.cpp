@@ -66,7 +66,9 @@ nrbf::Value RecordData::ToNrbf() const {
 nrbf::Result<RecordData> RecordData::FromNrbf(const nrbf::Value& value) {
     const nrbf::ClassObject* root = value.AsClass();
     if (!root) return nrbf::Error{0, "the root is not a class instance"};
-    if (root->ClassName() != kClassName)
+    // Readers bind by member names and values only: a writer that put the class in a
+    // namespace (Some.Namespace.RecordData) wrote the same record.
+    if (!nrbf::NamesClass(root->ClassName(), kClassName))
         return nrbf::Error{root->offset, "the root is a '" + root->ClassName() + "', not a " + std::string(kClassName)};
     const nrbf::Value* recordsValue = root->Member("records");
     const nrbf::Value* targetsValue = root->Member("targetsReached");

@@ -26,7 +26,9 @@ bool LevelOutOfRange(int level) { return level < 0 || level >= ScoreManager::kCo
 // Totals are summed wide and capped, so no stroke count a caller passes can wrap them.
 int CappedTotal(long long sum) { return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum); }
 
-Savable<RecordData> RecordsFile() { return Savable<RecordData>(std::filesystem::path(ScoreManager::DataFile())); }
+constexpr const char* kRecordsFile = "records.dat";
+
+Savable<RecordData> RecordsFile() { return Savable<RecordData>(std::filesystem::path(kRecordsFile)); }
 
 }  // namespace
 
@@ -38,7 +40,7 @@ ScoreManager& ScoreManager::Instance() {
 
 const std::string& ScoreManager::DataFile() {
     auto& path = DataFileSlot();
-    if (!path) path = engine::DataFolder::Path().string() + "/records.dat";
+    if (!path) path = engine::DataFolder::File(kRecordsFile).string();
     return *path;
 }
 

@@ -101,9 +101,11 @@ engine::BuildSteps BuildCourse(int level) {
     // Which way the ground falls, beside the resting ball, for players who ask for it.
     Object::Create("SlopeHint")->AddComponent<SlopeHint>()->ball = world.ball;
 
-    // Holding the track and stroke counters shows the scoreboard.
-    Object* hudInfo = face.currentTrackText->gameObject().parent();
-    Object* area = ui::CreateStretched("ScoreboardArea", hudInfo ? hudInfo->parent() : root);
+    // Holding the counters shows the scoreboard: the whole panel, not only the track's
+    // column (the value label sits in its column, the columns in the panel).
+    Object* trackColumn = face.currentTrackText->gameObject().parent();
+    Object* hudInfo = trackColumn ? trackColumn->parent() : nullptr;
+    Object* area = ui::CreateStretched("ScoreboardArea", hudInfo && hudInfo->parent() ? hudInfo->parent() : root);
     area->AddComponent<engine::Image>()->SetColor(engine::Color(1, 1, 1, 0));
     area->AddComponent<AccessScoreboardArea>();
     if (hudInfo) {
@@ -144,8 +146,7 @@ engine::BuildSteps BuildCourse(int level) {
     hands->rotateLeft = rotateLeft->gameObject().GetComponent<engine::RectTransform>();
     hands->rotateRight = rotateRight->gameObject().GetComponent<engine::RectTransform>();
     hands->mirrored.emplace_back(area->GetComponent<engine::RectTransform>());
-    if (Object* counters = hudInfo ? hudInfo->parent() : nullptr)
-        hands->mirrored.emplace_back(counters->GetComponent<engine::RectTransform>());
+    if (hudInfo) hands->mirrored.emplace_back(hudInfo->GetComponent<engine::RectTransform>());
     hands->mirrored.emplace_back(face.pauseButton->gameObject().GetComponent<engine::RectTransform>());
     hands->mirrored.emplace_back(face.overviewButton->gameObject().GetComponent<engine::RectTransform>());
     // However large the text, the thumb controls keep clear of each other and the edges.

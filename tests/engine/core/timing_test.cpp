@@ -109,7 +109,8 @@ TEST_F(RoutineTest, ScaledWaitFreezesAtTimeScaleZeroRealWaitDoesNot) {
     EXPECT_EQ(events.back(), "scaled:end@15");
 }
 
-TEST_F(RoutineTest, StoppedByStopStopAllDeactivationAndDestruction) {
+// One engine per row and none beside it: an engine is the only one while it lives.
+TEST(Routines, StoppedByStopStopAllDeactivationAndDestruction) {
     struct Row {
         const char* how;
         std::function<void(TestWorld&, Waiter*, engine::RoutineHandle)> stop;

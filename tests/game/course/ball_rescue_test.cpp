@@ -10,6 +10,8 @@
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
+#include "engine/ui/pointer_events.h"
+#include "game/ball/hit_button.h"
 #include "game/course/ball_rescue.h"
 #include "game/course/game_state_data.h"
 #include "game/course/savable.h"
@@ -129,4 +131,27 @@ TEST(BallRescue, ABallAwakeForTwentySecondsOfGameTimeIsPutBack) {
         EXPECT_EQ(g.gm().CurrentTrackHits(), 0);
         EXPECT_EQ(ParkFile().Load().currentTrackHits, 0);
     }
+}
+
+// Right after a respawn the shot button is offered while the teleported ball settles for a
+// moment; a shot released then is taken once the ball lies still, not dropped.
+TEST(BallRescue, AShotReleasedWhileARespawnedBallSettlesIsTakenAtItsRest) {
+    engine::testing::TempDataFolder folder;
+    RealCourse g(0);
+    ASSERT_TRUE(g.WaitForAim(5));
+    g.gm().Respawn();
+    ASSERT_TRUE(g.RunUntil([&] { return g.state() == UIState::AimView && !g.body().IsSleeping(); }, 2))
+        << "the case needs the shot offered while the ball still moves";
+    HitButton* button = engine::Object::FindObjectOfType<HitButton>();
+    ASSERT_NE(button, nullptr);
+    engine::PointerEventData press;
+    button->OnPointerDown(press);
+    g.Step(6);  // a short swing of the meter
+    ASSERT_FALSE(g.body().IsSleeping()) << "released while the ball still settles";
+    button->OnPointerUp(press);
+    EXPECT_EQ(g.gm().CurrentTrackHits(), 0);
+    ASSERT_TRUE(g.RunUntil([&] { return g.gm().CurrentTrackHits() == 1; }, 3)) << "the press was dropped";
+    g.Step(2);
+    EXPECT_FALSE(g.body().IsSleeping()) << "the kept shot set the ball going";
+    EXPECT_GT(g.ball().LastHitRelativeStrength(), 0.0f) << "with the strength the meter had at the release";
 }

@@ -242,3 +242,28 @@ TEST(GameStateData, RefusesValuesNoRoundGives) {
     ASSERT_TRUE(bytes.ok());
     EXPECT_EQ(Decode(*bytes).trackHits.Count(), 4);
 }
+
+// A writer that put the class in a namespace wrote the same record; a class whose name only
+// ends the same way is another class.
+TEST(GameStateData, ANamespacedRootReadsLikeThePlainOne) {
+    for (const auto& [name, ok] : std::vector<std::pair<std::string, bool>>{
+             {"Some.Namespace.GameStateData", true}, {"MiniGolf.GameStateData", true},
+             {"OtherGameStateData", false}, {".GameStateDat", false}}) {
+        SCOPED_TRACE(name);
+        auto doc = nrbf::Read(Fixture("gs_ontrack_2strokes.dat"));
+        ASSERT_TRUE(doc.ok());
+        auto root = std::make_shared<nrbf::ClassObject>(*doc->root.AsClass());
+        auto info = std::make_shared<nrbf::ClassInfo>(*root->info);
+        info->name = name;
+        root->info = info;
+        auto bytes = nrbf::Write(nrbf::Value(root));
+        ASSERT_TRUE(bytes.ok());
+        auto reread = nrbf::Read(*bytes);
+        ASSERT_TRUE(reread.ok());
+        auto data = GameStateData::FromNrbf(reread->root);
+        ASSERT_EQ(data.ok(), ok);
+        if (ok) {
+            EXPECT_EQ(data->currentTrackHits, OnTrack2Strokes().currentTrackHits);
+        }
+    }
+}

@@ -1,5 +1,6 @@
 #include "game/course/savable.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 
 #include "game/course/game_state_data.h"
@@ -144,4 +145,18 @@ TEST_F(SavableTest, WorksForTheRecordsFileToo) {
     ASSERT_EQ(back.records->Count(), 1);
     EXPECT_EQ((*back.records)[0]->Items(), (std::vector<std::int32_t>{3, 4, -1}));
     EXPECT_EQ(back.targetsReached->Items(), (std::vector<bool>{true, false}));
+}
+
+// A save that cannot be read now (here a folder stands where the file should be; as root a
+// permission would not stop us) is kept aside rather than silently replaced by the next save.
+TEST_F(SavableTest, AFileThatCannotBeReadIsKeptAsideNotOverwritten) {
+    std::filesystem::create_directory(park_.FileName());
+    { std::ofstream(park_.FileName() / "inside") << "old"; }
+    LogCapture log;
+    ExpectSame(park_.Load(), GameStateData());
+    EXPECT_TRUE(log.Contains("cannot read"));
+    EXPECT_TRUE(log.Contains("moved aside to " + (folder_.Path() / "park.dat.corrupt").string()));
+    EXPECT_TRUE(std::filesystem::exists(folder_.Path() / "park.dat.corrupt" / "inside"));
+    ASSERT_TRUE(park_.Save(Rolling()));
+    ExpectSame(park_.Load(), Rolling());
 }

@@ -77,6 +77,7 @@ TEST(Scoreboard, StrokesAreColouredAndMarkedAgainstPar) {
 }
 
 TEST(Scoreboard, OnlyThePreviousCellIsDimmed) {
+    {
     CourseFixture course(EighteenPars());
     Scoreboard& board = course.game->scoreboard;
     const auto alphas = [&] {
@@ -88,7 +89,9 @@ TEST(Scoreboard, OnlyThePreviousCellIsDimmed) {
     EXPECT_EQ(alphas(), (std::vector<float>{1, 1, 1, 1, 1, 1}));
     board.UpdateValues(course.game->tracks, 5, 4);
     EXPECT_EQ(alphas(), (std::vector<float>{1, 1, 1, 1, 0.6f, 1})) << "earlier cells are left as they were";
+    }
 
+    // A second course only once the first is gone: an engine is the only one while it lives.
     CourseFixture loaded(EighteenPars());  // a saved play-through restores tracks in order
     Scoreboard& again = loaded.game->scoreboard;
     for (int i = 0; i < 4; ++i) again.UpdateValues(loaded.game->tracks, i, 2 + i % 4);  // all on par
