@@ -42,7 +42,7 @@ fi
 # The newest version of each package the lists offer.
 pinned=$(versions | sort -t= -k1,1 -k2,2V | awk -F= '{v[$1]=$2} END{for (p in v) print p"="v[p]}' | sort)
 [ "$(echo "$pinned" | wc -l)" -eq ${#packages[@]} ] || { echo "build-web: source packages not found:" >&2; echo "$pinned" >&2; exit 1; }
-key=$( { echo "$pinned"; emcc --version | head -n1; cat "$root/scripts/web/build-deps.sh"; } | sha256sum | cut -c1-16)
+key=$( { echo "$pinned"; emcc --version | sed -n 1p; cat "$root/scripts/web/build-deps.sh"; } | sha256sum | cut -c1-16)
 prefix=$cache/$key/prefix
 
 if [ ! -e "$prefix/.complete" ]; then
@@ -63,6 +63,7 @@ fi
 
 # The game.
 build=$root/build-web/cmake
+mkdir -p "$root/build-web"   # a clean checkout has no build folder yet
 emcmake cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMINIGOLF_WEB_PREFIX="$prefix" \
   -Wno-dev >"$root/build-web/configure.log" 2>&1 || { tail -40 "$root/build-web/configure.log" >&2; exit 1; }
 cmake --build "$build" --target minigolf -j"$jobs" | { grep -v '^\[' || true; }

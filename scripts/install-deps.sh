@@ -10,7 +10,7 @@ PACKAGES=(
   # libFuzzer and the sanitizer runtimes for clang (fuzz builds)
   libclang-rt-dev
   # engine libraries
-  libsdl2-dev libsdl2-mixer-dev libbullet-dev libglm-dev libfreetype-dev
+  libsdl2-dev libsdl2-mixer-dev libvorbis-dev libbullet-dev libglm-dev libfreetype-dev
   libepoxy-dev libstb-dev nlohmann-json3-dev libcli11-dev libcurl4-openssl-dev
   # fonts
   fonts-comfortaa fonts-material-design-icons-iconfont

@@ -6,6 +6,7 @@
 // handle simply reads as not playing. Gains are linear (1 = unity, above 1 amplifies).
 // Main thread only (a backend may mix on its own audio thread).
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -29,6 +30,8 @@ public:
     virtual void SetGain(VoiceHandle voice, float gain) = 0;
     virtual void Stop(VoiceHandle voice) = 0;
     virtual bool IsPlaying(VoiceHandle voice) const = 0;
+    /// Bytes of decoded samples the backend holds now: decoded clips and streaming buffers.
+    virtual std::size_t DecodedBytes() const { return 0; }
     /// Called once a frame with the real time that passed.
     virtual void Advance(double /*realSeconds*/) {}
     /// Holds every voice where it is (the program went to the background), or lets them go on.
@@ -36,8 +39,10 @@ public:
 };
 
 /// Opens the default sound device through SDL2_mixer. Null (with one warning line giving
-/// SDL's reason) when there is no device or it cannot be opened.
-std::unique_ptr<AudioBackend> CreateSdlAudioBackend(int frequency, int chunkFrames, int effectChannels);
+/// SDL's reason) when there is no device or it cannot be opened. Ogg Vorbis clips of at
+/// least `streamSeconds` are decoded as they play instead of whole.
+std::unique_ptr<AudioBackend> CreateSdlAudioBackend(int frequency, int chunkFrames, int effectChannels,
+                                                    double streamSeconds);
 /// The silent backend.
 std::unique_ptr<AudioBackend> CreateNullAudioBackend();
 

@@ -3,9 +3,9 @@
 //
 // Loading reads the file and checks its headers (format, channels, rate, length) without
 // a sound device, so clips load the same way in headless runs. A backend that plays the
-// clip decodes it on first use (AudioSystem::Prepare decodes ahead of time). Clips are
-// shared: sources, scenes and playing voices hold them through shared_ptr, and a clip
-// stays alive while any voice still plays it. Immutable after loading; main thread only.
+// clip decodes it on first use, or as it plays when it is long (AudioSystem::Prepare
+// decodes ahead of time). Clips are shared: sources, scenes and playing voices hold them
+// through shared_ptr, and a clip stays alive while any voice still plays it. Immutable after loading; main thread only.
 
 #include <cstdint>
 #include <filesystem>

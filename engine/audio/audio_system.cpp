@@ -17,7 +17,8 @@ AudioSystem::AudioSystem(AudioSettings settings)
     if (settings_.headless) {
         Log::Info("Audio: headless, sounds are not played");
     } else {
-        backend_ = CreateSdlAudioBackend(settings_.frequency, settings_.chunkFrames, std::max(1, settings_.channels));
+        backend_ = CreateSdlAudioBackend(settings_.frequency, settings_.chunkFrames, std::max(1, settings_.channels),
+                                         settings_.streamSeconds);
     }
     if (!backend_) backend_ = CreateNullAudioBackend();
     // Nothing plays while the game is out of sight (a hidden page, a phone's other app).

@@ -35,6 +35,7 @@ struct AudioSettings {
     int chunkFrames = 1024;             // device buffer, in sample frames
     int channels = 24;                  // voices that can sound at once
     float musicCrossfadeSeconds = 1.0f; // PlayMusic's default crossfade
+    double streamSeconds = 5.0;         // Ogg Vorbis clips this long or longer are decoded as they play
 };
 
 /// One sound started through the system, newest last (see recentlyPlayed()).
@@ -61,7 +62,8 @@ public:
     /// The game's mixer ("Master", "SFX"/"sfxVol", "Music"/"musicVol"); scenes hand it out.
     const std::shared_ptr<AudioMixer>& mainMixer() const { return mainMixer_; }
 
-    /// Decodes a clip ahead of its first play (large music clips especially).
+    /// Decodes a clip ahead of its first play; a clip long enough to be streamed is only
+    /// checked (its decoder opened once), so a bad file warns at load rather than at play.
     void Prepare(const std::shared_ptr<AudioClip>& clip);
 
     /// Plays the clip once at volumeScale (linear; 1 = as recorded, not clamped) through
@@ -86,6 +88,8 @@ public:
         float gain = 0;  // linear gain sent to the backend
     };
     std::vector<VoiceInfo> Voices() const;
+    /// Bytes of decoded samples the backend holds (decoded clips, streaming buffers).
+    std::size_t decodedBytes() const { return backend_->DecodedBytes(); }
     /// The last sounds started (at most 64), oldest first.
     const std::deque<PlayedSound>& recentlyPlayed() const { return played_; }
 

@@ -11,28 +11,88 @@
 // channel's target gain from an atomic and keep the gain they last applied to themselves;
 // everything else is main-thread state. SDL_mixer removes a channel's effects when the
 // channel stops, so Play registers the effect again each time, before starting the channel.
+//
+// Long Ogg Vorbis clips (the music loops) are streamed rather than decoded whole: decoded
+// whole, a half-minute loop is 10 MB of floats. A streamed voice plays a short silent chunk
+// (looping) on an ordinary channel, and an effect registered before the gain overwrites each
+// buffer with the next decoded block, converted to the device's rate and channels. So the
+// streamed voice is a channel like any other: gain, fades, stealing and stopping all work
+// the same, and the voice's stream is only touched by the audio thread while it plays
+// (Mix_HaltChannel waits for the audio thread, after which the main thread may drop it).
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <atomic>
-#include <memory>
+#include <cstring>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/limiter.h"
+#include "engine/audio/vorbis_stream.h"
 #include "engine/core/log.h"
 
 namespace engine {
 namespace {
 
 constexpr float kHeadroom = 1.0f / 32.0f;  // about -30 dB
+constexpr int kSilentFrames = 4096;       // the chunk a streamed voice plays under its stream
+constexpr int kStreamBlockFrames = 2048;  // decoded at a time
+
+// A clip decoded as it plays, converted to the device's float stereo.
+class StreamedVoice {
+public:
+    static std::unique_ptr<StreamedVoice> Open(const std::shared_ptr<AudioClip>& clip, bool loop, int deviceRate) {
+        auto source = VorbisStream::Open(clip, loop);
+        if (!source) return nullptr;
+        SDL_AudioStream* convert = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(source->channels()),
+                                                      source->frequency(), AUDIO_F32SYS, 2, deviceRate);
+        if (!convert) return nullptr;
+        return std::unique_ptr<StreamedVoice>(new StreamedVoice(std::move(source), convert));
+    }
+    ~StreamedVoice() { SDL_FreeAudioStream(convert_); }
+    StreamedVoice(const StreamedVoice&) = delete;
+    StreamedVoice& operator=(const StreamedVoice&) = delete;
+
+    // Audio thread: fills `bytes` of float stereo; silence past the end.
+    void Fill(Uint8* out, int bytes) {
+        while (!ended_ && SDL_AudioStreamAvailable(convert_) < bytes) {
+            const int frames = source_->Read(block_.data(), kStreamBlockFrames);
+            if (frames <= 0) {
+                SDL_AudioStreamFlush(convert_);
+                ended_ = true;
+                break;
+            }
+            SDL_AudioStreamPut(convert_, block_.data(), frames * source_->channels() * static_cast<int>(sizeof(float)));
+        }
+        const int got = std::max(0, SDL_AudioStreamGet(convert_, out, bytes));
+        if (got < bytes) std::memset(out + got, 0, static_cast<std::size_t>(bytes - got));
+    }
+
+    // What it holds in decoded samples: its block, and about as much again in conversion.
+    std::size_t DecodedBytes() const { return 2 * block_.size() * sizeof(float); }
+
+private:
+    StreamedVoice(std::unique_ptr<VorbisStream> source, SDL_AudioStream* convert)
+        : source_(std::move(source)),
+          convert_(convert),
+          block_(static_cast<std::size_t>(kStreamBlockFrames * source_->channels())) {}
+
+    std::unique_ptr<VorbisStream> source_;
+    SDL_AudioStream* convert_;
+    std::vector<float> block_;
+    bool ended_ = false;
+};
 
 struct Channel {
     std::atomic<float> target{0.0f};
+    std::unique_ptr<StreamedVoice> stream;  // set while a streamed voice plays here
     float applied = 0.0f;  // audio thread, except while the channel is stopped
     VoiceHandle voice = 0;
     std::uint64_t started = 0;  // play order, to steal the oldest
@@ -57,10 +117,20 @@ void ApplyGain(int /*channel*/, void* stream, int bytes, void* userData) {
     ch->applied = to;
 }
 
+void StreamInto(int /*channel*/, void* stream, int bytes, void* userData) {
+    auto* ch = static_cast<Channel*>(userData);
+    if (ch->stream) ch->stream->Fill(static_cast<Uint8*>(stream), bytes);
+}
+
 class SdlAudioBackend final : public AudioBackend {
 public:
-    SdlAudioBackend(int frequency, int channelCount)
-        : channelCount_(channelCount),
+    SdlAudioBackend(int frequency, int channelCount, double streamSeconds)
+        : frequency_(frequency),
+          streamSeconds_(streamSeconds),
+          silence_(static_cast<std::size_t>(kSilentFrames * 2), 0.0f),
+          silentChunk_(Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(silence_.data()),
+                                         static_cast<Uint32>(silence_.size() * sizeof(float)))),
+          channelCount_(channelCount),
           channels_(std::make_unique<Channel[]>(static_cast<std::size_t>(channelCount))),
           limiter_(static_cast<float>(frequency)) {
         Mix_AllocateChannels(channelCount_);
@@ -72,6 +142,7 @@ public:
         Mix_SetPostMix(nullptr, nullptr);
         for (auto& [id, decoded] : chunks_)
             if (decoded.chunk) Mix_FreeChunk(decoded.chunk);
+        if (silentChunk_) Mix_FreeChunk(silentChunk_);  // the struct only: the samples are ours
         Mix_CloseAudio();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -79,28 +150,54 @@ public:
 
     std::string_view name() const override { return "sdl"; }
 
-    bool Prepare(const std::shared_ptr<AudioClip>& clip) override { return clip && Chunk(clip) != nullptr; }
+    bool Prepare(const std::shared_ptr<AudioClip>& clip) override {
+        if (!clip) return false;
+        if (Streamed(*clip)) return Stream(clip, false) != nullptr;
+        return Chunk(clip) != nullptr;
+    }
 
     VoiceHandle Play(const std::shared_ptr<AudioClip>& clip, float gain, bool loop) override {
         if (!clip) return 0;
-        Mix_Chunk* chunk = Chunk(clip);
-        if (!chunk) return 0;
+        std::unique_ptr<StreamedVoice> stream;
+        Mix_Chunk* chunk = nullptr;
+        int loops = loop ? -1 : 0;
+        if (Streamed(*clip)) {
+            stream = Stream(clip, loop);
+            chunk = silentChunk_;
+            // Enough silent passes to cover the clip once; it ends within one pass of its end.
+            if (!loop) loops = static_cast<int>(clip->length() * frequency_ / kSilentFrames);
+        } else {
+            chunk = Chunk(clip);
+        }
+        if (!chunk || (Streamed(*clip) && !stream)) return 0;
         const int index = ChooseChannel(loop);
         Channel& ch = channels_[static_cast<std::size_t>(index)];
-        Mix_HaltChannel(index);  // stops a stolen voice; its effect goes with it
+        Mix_HaltChannel(index);  // stops a stolen voice; its effects go with it
+        ch.stream = std::move(stream);
         ch.target.store(gain, std::memory_order_relaxed);
         ch.applied = gain;
         ch.voice = nextVoice_++;
         ch.started = ++playCount_;
         ch.loop = loop;
+        if (ch.stream) Mix_RegisterEffect(index, &StreamInto, nullptr, &ch);
         Mix_RegisterEffect(index, &ApplyGain, nullptr, &ch);
-        if (Mix_PlayChannel(index, chunk, loop ? -1 : 0) < 0) {
+        if (Mix_PlayChannel(index, chunk, loops) < 0) {
             Log::Warning("Audio: cannot play " + clip->name() + ": " + Mix_GetError());
             Mix_UnregisterAllEffects(index);
             ch.voice = 0;
+            ch.stream.reset();
             return 0;
         }
         return ch.voice;
+    }
+
+    std::size_t DecodedBytes() const override {
+        std::size_t bytes = silence_.size() * sizeof(float);
+        for (const auto& [id, decoded] : chunks_)
+            if (decoded.chunk) bytes += decoded.chunk->alen;
+        for (int i = 0; i < channelCount_; ++i)
+            if (const auto& s = channels_[static_cast<std::size_t>(i)].stream) bytes += s->DecodedBytes();
+        return bytes;
     }
 
     void SetGain(VoiceHandle voice, float gain) override {
@@ -111,6 +208,7 @@ public:
         if (Channel* ch = Find(voice)) {
             Mix_HaltChannel(static_cast<int>(ch - channels_.get()));
             ch->voice = 0;
+            ch->stream.reset();
         }
     }
 
@@ -124,6 +222,12 @@ public:
     }
 
     void Advance(double /*realSeconds*/) override {
+        // A streamed voice that ended on its own lets go of its decoder (its channel has stopped,
+        // so the audio thread no longer reads it).
+        for (int i = 0; i < channelCount_; ++i) {
+            Channel& ch = channels_[static_cast<std::size_t>(i)];
+            if (ch.stream && !Mix_Playing(i)) ch.stream.reset();
+        }
         // Free the decoded copies of clips nobody holds any more (no voice holds them either:
         // voices keep their clip alive until they have stopped).
         for (auto it = chunks_.begin(); it != chunks_.end();) {
@@ -146,6 +250,18 @@ private:
         auto* backend = static_cast<SdlAudioBackend*>(self);
         const int frames = bytes / static_cast<int>(2 * sizeof(float));
         backend->limiter_.Process(reinterpret_cast<float*>(stream), frames, 2, 1.0f / kHeadroom);
+    }
+
+    bool Streamed(const AudioClip& clip) const {
+        return clip.format() == AudioFormat::OggVorbis && clip.length() >= streamSeconds_;
+    }
+
+    // A stream of the clip; a clip that cannot be decoded is warned about once.
+    std::unique_ptr<StreamedVoice> Stream(const std::shared_ptr<AudioClip>& clip, bool loop) {
+        auto stream = StreamedVoice::Open(clip, loop, frequency_);
+        if (!stream && undecodable_.insert(clip->id()).second)
+            Log::Warning("Audio: cannot decode " + clip->name() + " as Ogg Vorbis");
+        return stream;
     }
 
     Mix_Chunk* Chunk(const std::shared_ptr<AudioClip>& clip) {
@@ -181,6 +297,11 @@ private:
         return oldestShot >= 0 ? oldestShot : oldest;
     }
 
+    int frequency_;
+    double streamSeconds_;
+    std::vector<float> silence_;
+    Mix_Chunk* silentChunk_;
+    std::unordered_set<std::uint64_t> undecodable_;  // streamed clips already warned about
     int channelCount_;
     std::unique_ptr<Channel[]> channels_;
     PeakLimiter limiter_;  // audio thread
@@ -191,7 +312,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AudioBackend> CreateSdlAudioBackend(int frequency, int chunkFrames, int effectChannels) {
+std::unique_ptr<AudioBackend> CreateSdlAudioBackend(int frequency, int chunkFrames, int effectChannels,
+                                                    double streamSeconds) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Warning(std::string("Audio: no sound device (") + SDL_GetError() + "); the game runs silent");
         return nullptr;
@@ -217,7 +339,7 @@ std::unique_ptr<AudioBackend> CreateSdlAudioBackend(int frequency, int chunkFram
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    return std::make_unique<SdlAudioBackend>(obtained, effectChannels);
+    return std::make_unique<SdlAudioBackend>(obtained, effectChannels, streamSeconds);
 }
 
 }  // namespace engine

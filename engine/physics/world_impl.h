@@ -139,7 +139,6 @@ private:
     std::unordered_map<std::uint64_t, PairRefs> contactPairs_;  // touching after the last step
 
     Vec3 gravity_{0.0f, -9.81f, 0.0f};
-    std::uint32_t nextColliderId_ = 0;
 };
 
 }  // namespace engine::physics_detail
