@@ -136,6 +136,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     SDL_GetWindowPosition(w->window_, &w->normal_.x, &w->normal_.y);
     w->NoteNormalGeometry();
     w->opened_ = w->Geometry();
+    w->gamepads_ = std::make_unique<Gamepads>();
     return w;
 }
 
@@ -169,6 +170,7 @@ bool Window::IsFullscreenShortcut(const SDL_Event& e) const {
 }
 
 Window::~Window() {
+    gamepads_.reset();
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -228,6 +230,7 @@ void Window::ReleaseEverything() {
         Queue({engine::InputEvent::Type::TouchCancel, id, lastPositions_[id], engine::Key::None});
     fingers_.clear();
     lastPositions_.clear();
+    if (gamepads_) gamepads_->ReleaseEverything([this](const engine::InputEvent& ev) { Queue(ev); });
 }
 
 void Window::Queue(const engine::InputEvent& event) { pacer_.Add(event); }
@@ -241,6 +244,7 @@ void Window::Pump(engine::InputSystem& input) {
 void Window::Handle(const SDL_Event& e) {
     using engine::InputEvent;
     const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+    if (gamepads_ && gamepads_->Handle(e, [this](const engine::InputEvent& ev) { Queue(ev); })) return;
     switch (e.type) {
     case SDL_QUIT:
         if (engine_) engine_->Quit();

@@ -3,7 +3,7 @@
 // or when asked), vsync, high-DPI aware, resizable or full screen. It keeps
 // engine::Screen at the drawable size in pixels and feeds SDL's events into the
 // InputSystem at the start of every frame: fingers and the left mouse button as touches,
-// keys, and the window's close button as a quit request. F11 and Alt+Enter toggle full
+// keys, game controllers (app::Gamepads), and the window's close button as a quit request. F11 and Alt+Enter toggle full
 // screen (those keys then reach no one else).
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 
+#include "app/gamepads.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/input/touch_pacing.h"
@@ -70,6 +71,8 @@ public:
     WindowGeometry Geometry() const;
     /// Geometry() as it was when the window opened.
     const WindowGeometry& OpenedGeometry() const { return opened_; }
+    /// The game controllers open now.
+    int gamepadCount() const { return gamepads_ ? gamepads_->openCount() : 0; }
     /// Handles what SDL has queued without an attached input system's frame (tests).
     void ProcessEvents(engine::InputSystem& input) { Pump(input); }
 
@@ -93,6 +96,7 @@ private:
     std::map<std::int64_t, int> fingers_;           // SDL finger (or the mouse) -> touch id
     std::map<int, engine::Vec2> lastPositions_;     // touch id -> last position, pixels
     std::set<int> heldKeys_;
+    std::unique_ptr<Gamepads> gamepads_;
     engine::TouchPacer pacer_;  // a quick swipe gathered by one slow frame, spread over frames
     WindowGeometry normal_;  // the last normal place and size
     WindowGeometry opened_;

@@ -15,8 +15,10 @@ InputSystem::InputSystem(InputSettings settings)
       up_(static_cast<std::size_t>(Key::Count), false) {
     assert(!current_ && "one InputSystem at a time");
     current_ = this;
-    axes_.push_back({"Horizontal", Key::LeftArrow, Key::A, Key::RightArrow, Key::D});
-    axes_.push_back({"Vertical", Key::DownArrow, Key::S, Key::UpArrow, Key::W});
+    axes_.push_back({"Horizontal", {Key::LeftArrow, Key::A, Key::GamepadDPadLeft},
+                     {Key::RightArrow, Key::D, Key::GamepadDPadRight}, &Vec2::x});
+    axes_.push_back({"Vertical", {Key::DownArrow, Key::S, Key::GamepadDPadDown},
+                     {Key::UpArrow, Key::W, Key::GamepadDPadUp}, &Vec2::y});
 }
 
 InputSystem::~InputSystem() {
@@ -117,14 +119,20 @@ void InputSystem::Apply(const InputEvent& e, double now) {
             up_[Index(e.key)] = true;
         }
         break;
+    case InputEvent::Type::StickMove:
+        stick_ = e.position;
+        break;
     }
 }
 
 void InputSystem::UpdateAxes(float dt) {
     for (Axis& a : axes_) {
-        const bool neg = GetKey(a.negative) || GetKey(a.negativeAlt);
-        const bool pos = GetKey(a.positive) || GetKey(a.positiveAlt);
-        a.raw = (pos ? 1.0f : 0.0f) - (neg ? 1.0f : 0.0f);
+        auto any = [this](const std::array<Key, 3>& keys) {
+            return std::any_of(keys.begin(), keys.end(), [this](Key k) { return GetKey(k); });
+        };
+        a.raw = (any(a.positive) ? 1.0f : 0.0f) - (any(a.negative) ? 1.0f : 0.0f);
+        // A pressed key wins over a stick resting slightly off centre.
+        if (a.raw == 0) a.raw = std::clamp(stick_.*a.stickComponent, -1.0f, 1.0f);
         if (a.raw != 0) {
             if (settings_.axisSnap && a.value * a.raw < 0) a.value = 0;
             a.value = math::MoveTowards(a.value, a.raw, settings_.axisSensitivity * dt);
@@ -185,6 +193,7 @@ float Input::GetAxis(std::string_view name) {
 float Input::GetAxisRaw(std::string_view name) {
     return InputSystem::Current() ? InputSystem::Current()->GetAxisRaw(name) : 0.0f;
 }
+Vec2 Input::stick() { return InputSystem::Current() ? InputSystem::Current()->stick() : Vec2{0, 0}; }
 const std::vector<InputEvent>& Input::events() {
     return InputSystem::Current() ? InputSystem::Current()->events() : kNoEvents;
 }

@@ -18,12 +18,14 @@
 // stayed within `multiTapRadius` of its start. Times are real time
 // (Time::realtimeSinceStartup at the frame), so a paused game still counts taps.
 //
-// Axes "Horizontal" (left/right arrows, A/D) and "Vertical" (up/down arrows, W/S): the raw
-// value is -1, 0 or 1; GetAxis eases towards it at `axisSensitivity` units per real second,
+// Axes "Horizontal" (left/right arrows, A/D, the D-pad, the left stick) and "Vertical"
+// (up/down arrows, W/S, the D-pad, the left stick): the raw value is -1, 0 or 1 from keys,
+// else the stick's deflection (-1..1, up positive; the platform applies the dead zone); GetAxis eases towards it at `axisSensitivity` units per real second,
 // falls back to 0 at `axisGravity`, and snaps to 0 first when reversed.
 //
 // Main thread only. One InputSystem at a time; without one, Input reads as idle.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -49,10 +51,11 @@ struct Touch {
 };
 
 struct InputEvent {
-    enum class Type { TouchDown, TouchMove, TouchUp, TouchCancel, KeyDown, KeyUp };
+    enum class Type { TouchDown, TouchMove, TouchUp, TouchCancel, KeyDown, KeyUp, StickMove };
     Type type = Type::TouchDown;
     int finger = 0;        // touch events: the finger's id (the mouse is a finger too)
-    Vec2 position{0, 0};   // touch events: pixels, bottom-left origin
+    Vec2 position{0, 0};   // touch events: pixels, bottom-left origin; StickMove: the left
+                           // stick's deflection, -1..1 each way, y up
     Key key = Key::None;   // key events
 
     static InputEvent TouchDown(int finger, Vec2 p) { return {Type::TouchDown, finger, p, Key::None}; }
@@ -60,6 +63,7 @@ struct InputEvent {
     static InputEvent TouchUp(int finger, Vec2 p) { return {Type::TouchUp, finger, p, Key::None}; }
     static InputEvent KeyDown(Key k) { return {Type::KeyDown, 0, {0, 0}, k}; }
     static InputEvent KeyUp(Key k) { return {Type::KeyUp, 0, {0, 0}, k}; }
+    static InputEvent StickMove(Vec2 deflection) { return {Type::StickMove, 0, deflection, Key::None}; }
 };
 
 struct InputSettings {
@@ -103,6 +107,8 @@ public:
     /// Eased value, or 0 (with one error line per name) for an unknown axis.
     float GetAxis(std::string_view name) const;
     float GetAxisRaw(std::string_view name) const;
+    /// The game controllers' left stick, -1..1 each way, y up.
+    Vec2 stick() const { return stick_; }
 
 private:
     static std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
@@ -113,6 +119,7 @@ private:
     static inline InputSystem* current_ = nullptr;
     InputSettings settings_;
     std::vector<std::pair<int, Source>> sources_;
+    Vec2 stick_{0, 0};
     int nextSourceId_ = 1;
     std::vector<InputEvent> queue_;
     std::vector<InputEvent> frameEvents_;
@@ -128,7 +135,8 @@ private:
 
     struct Axis {
         const char* name;
-        Key negative, negativeAlt, positive, positiveAlt;
+        std::array<Key, 3> negative, positive;
+        float Vec2::*stickComponent;
         float value = 0;
         float raw = 0;
     };
@@ -148,6 +156,7 @@ public:
     static bool GetKeyUp(Key key);
     static float GetAxis(std::string_view name);
     static float GetAxisRaw(std::string_view name);
+    static Vec2 stick();
     /// This frame's raw events in arrival order: the interface toolkit replays them so a
     /// press and release that fall into one frame still make a click.
     static const std::vector<InputEvent>& events();

@@ -33,6 +33,18 @@ const std::array<std::string, static_cast<std::size_t>(Key::Count)>& Names() {
             set(static_cast<Key>(static_cast<int>(Key::Alpha0) + i), std::string("Alpha").append(std::to_string(i)));
         for (int i = 0; i < 12; ++i)
             set(static_cast<Key>(static_cast<int>(Key::F1) + i), std::string("F").append(std::to_string(i + 1)));
+        set(Key::GamepadA, "GamepadA");
+        set(Key::GamepadB, "GamepadB");
+        set(Key::GamepadX, "GamepadX");
+        set(Key::GamepadY, "GamepadY");
+        set(Key::GamepadBack, "GamepadBack");
+        set(Key::GamepadStart, "GamepadStart");
+        set(Key::GamepadLeftShoulder, "GamepadLeftShoulder");
+        set(Key::GamepadRightShoulder, "GamepadRightShoulder");
+        set(Key::GamepadDPadUp, "GamepadDPadUp");
+        set(Key::GamepadDPadDown, "GamepadDPadDown");
+        set(Key::GamepadDPadLeft, "GamepadDPadLeft");
+        set(Key::GamepadDPadRight, "GamepadDPadRight");
         return n;
     }();
     return names;

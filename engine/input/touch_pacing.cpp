@@ -16,7 +16,8 @@ std::vector<InputEvent> TouchPacer::TakeFrame() {
     std::vector<Seen> seen;
     std::vector<InputEvent> now, later;
     for (const InputEvent& e : pending_) {
-        const bool touch = e.type != InputEvent::Type::KeyDown && e.type != InputEvent::Type::KeyUp;
+        const bool touch = e.type != InputEvent::Type::KeyDown && e.type != InputEvent::Type::KeyUp &&
+                           e.type != InputEvent::Type::StickMove;
         if (!touch) {
             now.push_back(e);
             continue;

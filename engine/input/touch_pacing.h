@@ -8,7 +8,7 @@
 // frame: a finger's down, its first move (a drag takes hold where it ends: the moves merged
 // into it would be lost to the drag), then the rest of its moves, then its lift, each in a
 // frame of its own; whatever a finger has after that waits, in order, for the next frame.
-// Keys and other fingers are not held up.
+// Keys, the stick and other fingers are not held up.
 
 #include <vector>
 

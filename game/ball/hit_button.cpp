@@ -4,6 +4,7 @@
 
 #include "engine/core/time.h"
 #include "engine/input/haptics.h"
+#include "engine/input/input.h"
 #include "engine/ui/slider.h"
 #include "game/ball/ball.h"
 #include "game/ball/gesture_area.h"
@@ -33,9 +34,23 @@ void HitButton::Awake() {
 void HitButton::Start() {
     pressBeginTime = 0;
     pressed = false;
+    padHeld = false;
 }
 
 void HitButton::Update() {
+    using engine::Input;
+    using engine::Key;
+    if (Input::GetKeyDown(Key::GamepadA)) {
+        padHeld = true;
+        Press();
+    } else if (padHeld && Input::GetKeyUp(Key::GamepadA)) {
+        padHeld = false;
+        Release();
+    } else if (padHeld && !Input::GetKey(Key::GamepadA)) {
+        // Let go while the button was hidden (a pause): like a finger lifted off it, no shot.
+        padHeld = false;
+        if (ComfortSettings::Mode() == ShotMode::HoldAndRelease) Cancel();
+    }
     engine::Slider* s = slider.Get();
     if (!pressed || !s) return;
     // Triangle wave from min up to max and back, one swing per 2L / strengthAcceleration
@@ -63,7 +78,9 @@ void HitButton::OnDestroy() {
     if (onGoal.IsRegistered()) Goal::OnGoal.Remove(onGoal);
 }
 
-void HitButton::OnPointerDown(engine::PointerEventData& /*e*/) {
+void HitButton::OnPointerDown(engine::PointerEventData& /*e*/) { Press(); }
+
+void HitButton::Press() {
     OnPress.Invoke();
     handedToCamera = false;
     if (ComfortSettings::Mode() == ShotMode::TapTwice && pressed) {
@@ -77,7 +94,9 @@ void HitButton::OnPointerDown(engine::PointerEventData& /*e*/) {
     lastHalfSwing = 0;
 }
 
-void HitButton::OnPointerUp(engine::PointerEventData& /*e*/) {
+void HitButton::OnPointerUp(engine::PointerEventData& /*e*/) { Release(); }
+
+void HitButton::Release() {
     if (!pressed || ComfortSettings::Mode() == ShotMode::TapTwice) return;
     pressed = false;
     Shoot();

@@ -10,6 +10,8 @@
 //  - a finger that presses the button and then moves further than the gesture area's drag
 //    threshold from the press point turns the camera instead: the shot is called off and
 //    the drag is handed to `gestureArea`;
+//  - a gamepad's A button works it as a finger on it does (hold and release, or two
+//    presses in tap mode) while the button is shown;
 //  - vibration: a short pulse where the swing turns at its top and its bottom, and a longer
 //    one when the ball drops into the goal.
 
@@ -50,6 +52,8 @@ public:
     bool Pressed() const { return pressed; }
 
 private:
+    void Press();
+    void Release();
     void EnableHitting();
     void Cancel();
     /// Pulses when the swing has passed one of its ends since the last frame.
@@ -60,6 +64,7 @@ private:
     float keptStrength = 0;
     void Shoot();
     bool handedToCamera = false;  // this drag turns the camera now
+    bool padHeld = false;         // the gamepad's A pressed it and has not let go yet
     int lastHalfSwing = 0;        // floor(t / L) at the last frame: odd while falling
     float pressBeginTime = 0;
     engine::Handler<> enableHitting;

@@ -76,6 +76,10 @@ void Follow::Start() {
 void Follow::Update() {
     const float dt = engine::Time::deltaTime;
     transform().Rotate(engine::math::kUp, engine::Input::GetAxis("Horizontal") * kTurnDegreesPerSecond * dt);
+    // A shoulder button is the gamepad's double tap; not while paused (no time passes).
+    if ((engine::Input::GetKeyDown(engine::Key::GamepadLeftShoulder) ||
+         engine::Input::GetKeyDown(engine::Key::GamepadRightShoulder)) && engine::Time::timeScale > 0)
+        ToggleZoom();
 
     if (const engine::Object* t = target.Get()) transform().SetPosition(t->transform().position());
 

@@ -1,8 +1,9 @@
 #pragma once
 // Follow: the follow rig that plays the course with the player. Stays on the ball, turns
 // about its up axis (drags, the "Horizontal" axis, the rotate controls); its child 0 carries
-// the camera, which orbits up and down. The rig's forward is the aim. A double tap zooms
-// in (narrower field of view, preset pitch) over zoomTime seconds of real time.
+// the camera, which orbits up and down. The rig's forward is the aim. A double tap (or a
+// gamepad's shoulder button) zooms in (narrower field of view, preset pitch) over zoomTime
+// seconds of real time.
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"

@@ -435,7 +435,7 @@ void GameManager::Update() {
         if (Track* track = CurrentTrack()) renderer->SetShadowFocus(track->PlayBounds());
     using engine::Input;
     using engine::Key;
-    if (Input::GetKeyDown(Key::Escape)) Pause(true);
+    if (Input::GetKeyDown(Key::Escape) || Input::GetKeyDown(Key::GamepadStart)) Pause(true);
     UIState state = guiManager.UiState();
     if (Input::GetKeyDown(Key::Tab) && (state == UIState::AimView || state == UIState::RollingView))
         SetScoreboardVisible(true);

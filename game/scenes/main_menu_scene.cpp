@@ -23,6 +23,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/gamepad_navigation.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
@@ -613,7 +614,11 @@ engine::BuildSteps Build(engine::Scene& /*scene*/, MainMenuSceneOptions options)
     auto* camera = cameraObject->AddComponent<engine::Camera>();
     camera->SetFieldOfView(40);
     camera->SetClipPlanes(0.1f, 200);
-    if (!engine::Object::Find("EventSystem")) Object::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    if (!engine::Object::Find("EventSystem")) {
+        Object* events = Object::Create("EventSystem");
+        events->AddComponent<engine::EventSystem>();
+        events->AddComponent<engine::GamepadNavigation>();
+    }
 
     std::optional<tk::CourseDef> courses[2];
     for (int i = 0; i < 2; ++i) {

@@ -11,6 +11,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/gamepad_navigation.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
@@ -157,6 +158,7 @@ std::string CreditsText() {
 
 Pause* BuildPauseMenu() {
     auto* events = Object::Create("EventSystem")->AddComponent<EventSystem>();
+    events->gameObject().AddComponent<engine::GamepadNavigation>();
     Object* root = ui::CreateCanvas("PauseCanvas", kReference, kPauseSortingOrder);
     ui::CreateStretched("Dim", root)->AddComponent<Image>()->SetColor(Color::Hex(0x1B1E33, 0.45f));
 

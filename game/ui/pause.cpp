@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/input/input.h"
 #include "engine/render/quality_settings.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/button.h"
@@ -16,6 +17,7 @@
 #include "game/achievements/achievement_reports.h"
 #include "game/achievements/gpgs_ids.h"
 #include "game/course/game_manager.h"
+#include "game/ui/comfort_menu.h"
 
 namespace {
 
@@ -231,6 +233,29 @@ void Pause::ShowMainMenuConfirmation() {
 }
 
 // [SECTION] ways out
+
+void Pause::Update() {
+    if (engine::Input::GetKeyDown(engine::Key::GamepadB)) Back();
+}
+
+void Pause::Back() {
+    // Only while this menu has the input: a dialog of its own, or the course's, may be on top.
+    engine::EventSystem* events = eventSystem.Get();
+    if (!events || events != engine::EventSystem::current()) return;
+    if (confirmationCanvas.Get() && confirmationCanvas.Get()->enabled()) {
+        if (engine::Button* cancel = cancelButton.Get()) cancel->onClick.Invoke();
+        return;
+    }
+    if (creditsCanvas.Get() && creditsCanvas.Get()->enabled()) {
+        HideCredits();
+        return;
+    }
+    if (ComfortMenu* comfort = engine::Object::FindObjectOfType<ComfortMenu>(); comfort && comfort->IsShown()) {
+        comfort->Hide();
+        return;
+    }
+    Resume();
+}
 
 void Pause::Resume() {
     SettingsManager::Instance().Save();

@@ -64,7 +64,10 @@ public:
 
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
+    /// What the gamepad's B button does: closes the open dialog or page, or resumes.
+    void Back();
 
     const std::vector<std::string>& QualityNames() const { return qualityNames; }
 
