@@ -10,6 +10,7 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/screen.h"
 #include "engine/ui/rect_transform.h"
+#include "game/scenery/ambient_clock.h"
 
 using engine::Color;
 using engine::Vec3;
@@ -20,13 +21,22 @@ Color Mix(const Color& a, const Color& b, float t) {
 }
 }  // namespace
 
-void MenuBackdrop::Start() { Apply(PageCoordinate()); }
+void MenuBackdrop::Start() {
+    AmbientClock* clock = AmbientClock::Current();
+    Apply(PageCoordinate(), clock ? clock->Now() : engine::Time::realtimeSinceStartup);
+}
 
 void MenuBackdrop::Update() {
     const float page = PageCoordinate();
+    if (AmbientClock* clock = AmbientClock::Current()) {
+        if (page != appliedPage_) clock->Wake();
+        const double now = clock->Now();
+        if (page != appliedPage_ || now != appliedAt_) Apply(page, now);
+        return;
+    }
     const double now = engine::Time::realtimeSinceStartup;
     if (page == appliedPage_ && swayStepsPerSecond > 0 && now - appliedAt_ < 1.0 / swayStepsPerSecond) return;
-    Apply(page);
+    Apply(page, now);
 }
 
 float MenuBackdrop::PageCoordinate() const {
@@ -40,9 +50,9 @@ float MenuBackdrop::PageCoordinate() const {
     return std::clamp(page, 0.0f, static_cast<float>(positions.size() - 1));
 }
 
-void MenuBackdrop::Apply(float page) {
+void MenuBackdrop::Apply(float page, double swayTime) {
     appliedPage_ = page;
-    appliedAt_ = engine::Time::realtimeSinceStartup;
+    appliedAt_ = swayTime;
     if (views.empty()) return;
     const int last = static_cast<int>(views.size()) - 1;
     const int i = std::clamp(static_cast<int>(std::floor(page)), 0, last);
@@ -64,7 +74,7 @@ void MenuBackdrop::Apply(float page) {
 
     engine::Camera* cam = camera.Get();
     if (!cam) return;
-    const float sway = swayDegrees * std::sin(static_cast<float>(engine::Time::realtimeSinceStartup) * 2 *
+    const float sway = swayDegrees * std::sin(static_cast<float>(swayTime) * 2 *
                                               engine::math::kPi / std::max(swayPeriod, 0.1f));
     const Vec3 center = a.center + (b.center - a.center) * t;
     const float radius = a.radius + (b.radius - a.radius) * t;

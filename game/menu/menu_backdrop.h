@@ -6,6 +6,9 @@
 //
 // Each view frames a diorama's bounding sphere in the horizontal field of view of the
 // current screen, so a portrait phone sees the whole platform too.
+//
+// The sway reads the scene's AmbientClock when there is one, so while the menu is untouched
+// it steps together with the other ambient movers; the carousel moving wakes the clock.
 
 #include <vector>
 
@@ -41,8 +44,8 @@ public:
     std::vector<View> views;                     // one per page
     float swayDegrees = 7;                       // yaw swing either way
     float swayPeriod = 24;                       // seconds of real time per swing
-    /// While the pages stand still the sway moves the picture about two pixels a step at
-    /// this rate, smooth to the eye and a third of the frames to draw.
+    /// Without an AmbientClock, while the pages stand still the sway moves the picture
+    /// about two pixels a step at this rate, smooth to the eye and a third of the frames.
     float swayStepsPerSecond = 20;
 
     void Start() override;
@@ -52,7 +55,7 @@ public:
     float PageCoordinate() const;
 
 private:
-    void Apply(float page);
+    void Apply(float page, double swayTime);
     float appliedPage_ = -1;
     double appliedAt_ = -1;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // Turns its object steadily: directly each frame, or, with physicsRotation, by moving its
 // physics body each physics step (a kinematic obstacle then pushes the ball instead of
-// passing through it).
+// passing through it). Turned directly, it steps on the scene's AmbientClock when there is one.
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -28,4 +28,5 @@ private:
     engine::Space space = engine::Space::World;
     engine::Rigidbody* rb = nullptr;
     engine::Transform* trans = nullptr;
+    double seen_ = 0;  // the AmbientClock's time at the last turn
 };

@@ -4,6 +4,7 @@
 #include "engine/core/time.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/services/remote_config.h"
+#include "game/scenery/ambient_clock.h"
 #include "game/scenery/clouds_control.h"
 #include "game/scenery/following_prop.h"
 #include "game/scenery/platform_dependent.h"
@@ -19,15 +20,40 @@ Vec3 Normalised(const Vec3& v) {
     const float len = glm::length(v);
     return len > 0.00001f ? v / len : Vec3(0);
 }
+
+double AmbientNow() {
+    AmbientClock* clock = AmbientClock::Current();
+    return clock ? clock->Now() : 0;
+}
+
+// The scaled seconds an ambient mover moves by this frame: the AmbientClock's advance since
+// the mover last looked (so all movers step together), or the frame's own time without one.
+float AmbientStep(double& seen) {
+    AmbientClock* clock = AmbientClock::Current();
+    if (!clock) return Time::deltaTime;
+    const double now = clock->Now();
+    const double advance = now - seen;
+    seen = now;
+    return static_cast<float>(advance) * Time::timeScale;
+}
 }  // namespace
 
+void CloudsControl::Start() { seen_ = AmbientNow(); }
+float CloudsControl::Step() { return AmbientStep(seen_); }
+void SunControl::Start() { seen_ = AmbientNow(); }
+float SunControl::Step() { return AmbientStep(seen_); }
+
 void CloudsControl::Update() {
-    transform().Translate({cloudsMoveSpeed_x * Time::deltaTime, 0, cloudsMoveSpeed_z * Time::deltaTime},
+    const float dt = Step();
+    if (dt == 0) return;
+    transform().Translate({cloudsMoveSpeed_x * dt, 0, cloudsMoveSpeed_z * dt},
                           engine::Space::Self);
 }
 
 void SunControl::Update() {
-    transform().Rotate({sunRotationSpeed_x * Time::deltaTime, sunRotationSpeed_y * Time::deltaTime, 0},
+    const float dt = Step();
+    if (dt == 0) return;
+    transform().Rotate({sunRotationSpeed_x * dt, sunRotationSpeed_y * dt, 0},
                        engine::Space::Self);
 }
 
@@ -35,13 +61,16 @@ void Rotating::Start() {
     space = localSpace ? engine::Space::Self : engine::Space::World;
     trans = &transform();
     rb = gameObject().GetComponent<engine::Rigidbody>();
+    seen_ = AmbientNow();
 }
 
 Vec3 Rotating::Step(float seconds) const { return Normalised(direction) * speed * seconds; }
 
 void Rotating::Update() {
     if (physicsRotation || !trans) return;
-    trans->Rotate(Step(Time::deltaTime), space);
+    const float dt = AmbientStep(seen_);
+    if (dt == 0) return;
+    trans->Rotate(Step(dt), space);
 }
 
 void Rotating::FixedUpdate() {

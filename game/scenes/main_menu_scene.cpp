@@ -47,6 +47,7 @@
 #include "game/persistence/score_manager.h"
 #include "game/scenes/save_notice_view.h"
 #include "game/ui/notice.h"
+#include "game/scenery/ambient_clock.h"
 #include "game/scenery/clouds_control.h"
 #include "game/scenery/rotating.h"
 #include "game/scenery/seasonal_prop.h"
@@ -600,6 +601,7 @@ engine::BuildSteps Build(engine::Scene& /*scene*/, MainMenuSceneOptions options)
     engine::RenderSettings::fogStart = 25;
     engine::RenderSettings::fogEnd = 70;
     Object* world = Object::Create("World");
+    world->AddComponent<AmbientClock>();
     Object* sunPivot = Object::Create("SunPivot", world);
     auto* sunTurn = sunPivot->AddComponent<SunControl>();
     sunTurn->sunRotationSpeed_y = 3;

@@ -13,6 +13,7 @@
 
 #include "app/window.h"
 #include "engine/core/object.h"
+#include "engine/input/input.h"
 #include "engine/render/gl/gl_device.h"
 #include "engine/render/image.h"
 #include "engine/render/quality_settings.h"
@@ -84,6 +85,7 @@ protected:
         engine::Screen::SetSize(shot.width, shot.height);
         auto engine = std::make_unique<engine::Engine>();
         renderer = &picture::AddRenderer(*engine, *window_);
+        input_ = &engine->AddSystem<engine::InputSystem>();
         engine::UISystem& ui = engine::InstallUi(*engine);
         ui.SetScreenSize({static_cast<float>(shot.width), static_cast<float>(shot.height)});
         auto& services = engine->AddSystem<engine::LocalGameServices>(
@@ -116,7 +118,37 @@ protected:
 
     engine::testing::TempDataFolder folder_;
     std::unique_ptr<app::Window> window_;
+    engine::InputSystem* input_ = nullptr;
 };
+
+// Scene frames drawn over `frames` frames of 1/60 s.
+std::uint64_t DrawnOver(engine::Engine& engine, engine::RenderSystem& renderer, int frames) {
+    const std::uint64_t before = renderer.sceneFramesDrawn();
+    for (int i = 0; i < frames; ++i) engine.Frame(1.0f / 60.0f);
+    return renderer.sceneFramesDrawn() - before;
+}
+
+// Left alone, the title's clouds, sun, sway and turning props all step together a few
+// times a second, so only those frames are drawn; a key press gives back every frame.
+TEST_F(MenuPicture, TheUntouchedTitleDrawsAFewFramesASecondAndEveryFrameOnceTouched) {
+    Shot shot;
+    SeedState(shot);
+    engine::RenderSystem* renderer = nullptr;
+    auto engine = Start(shot, renderer);
+    Run(*engine, 90);  // settle: the first second after start runs at full rate
+
+    const std::uint64_t untouched = DrawnOver(*engine, *renderer, 4 * 60);
+    EXPECT_GE(untouched, 4u * 4u) << "the title should still move while untouched";
+    EXPECT_LE(untouched, 4u * 5u + 1u);
+
+    input_->Push(engine::InputEvent::KeyDown(engine::Key::LeftShift));
+    input_->Push(engine::InputEvent::KeyUp(engine::Key::LeftShift));
+    EXPECT_GE(DrawnOver(*engine, *renderer, 30), 29u) << "after a touch every frame moves again";
+
+    // Quiet again: back to a few frames a second after the pause.
+    Run(*engine, 90);
+    EXPECT_LE(DrawnOver(*engine, *renderer, 2 * 60), 2u * 5u + 1u);
+}
 
 TEST_F(MenuPicture, BothPagesAndTheLoadingBar) {
     Shot shot;
