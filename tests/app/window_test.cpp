@@ -144,4 +144,34 @@ TEST(Window, ARunThatNeverTouchesTheWindowStoresNothing) {
     EXPECT_FALSE(std::filesystem::exists(engine::Preferences::FilePath()));
 }
 
+TEST(Window, AControllerPluggedInIsOpenedAndClosedWhenUnplugged) {
+    engine::testing::TempDataFolder data;
+    std::string why;
+    app::WindowOptions hidden;
+    hidden.hidden = true;
+    auto window = Open(hidden, why);
+    if (!window) GTEST_SKIP() << why;
+    engine::InputSystem input;
+    Settle(*window, input);
+    const int before = window->gamepadCount();
+
+    SDL_VirtualJoystickDesc desc;
+    SDL_zero(desc);
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "Test pad";
+    desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
+    desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
+    const int device = SDL_JoystickAttachVirtualEx(&desc);
+    if (device < 0) GTEST_SKIP() << "no virtual joysticks: " << SDL_GetError();
+    Settle(*window, input);
+    ASSERT_EQ(window->gamepadCount(), before + 1) << "opened on SDL_CONTROLLERDEVICEADDED";
+
+    ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0);
+    Settle(*window, input);
+    EXPECT_EQ(window->gamepadCount(), before) << "closed on SDL_CONTROLLERDEVICEREMOVED";
+}
+
 }  // namespace
