@@ -846,6 +846,13 @@ void WorldImpl::Step(float dt) {
     GatherAndRaise();
 }
 
+bool WorldImpl::ManifoldColliders(const btPersistentManifold* m, ColliderRec*& r0, ColliderRec*& r1) {
+    if (m->getNumContacts() == 0) return false;
+    r0 = static_cast<ColliderRec*>(m->getBody0()->getUserPointer());
+    r1 = static_cast<ColliderRec*>(m->getBody1()->getUserPointer());
+    return r0 && r1 && r0 != r1;
+}
+
 // Bullet resists rolling about two fixed axes of the contact plane (world x and z on a
 // level floor), each clamped on its own: the smaller component of a diagonal roll dies
 // first and the ball curves towards the nearest axis. Here the resisting torque acts
@@ -858,10 +865,9 @@ void WorldImpl::ResistRolling() {
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
         const int n = m->getNumContacts();
-        if (n == 0) continue;
-        auto* r0 = static_cast<ColliderRec*>(m->getBody0()->getUserPointer());
-        auto* r1 = static_cast<ColliderRec*>(m->getBody1()->getUserPointer());
-        if (!r0 || !r1 || r0 == r1 || r0->collider->isTrigger() || r1->collider->isTrigger()) continue;
+        ColliderRec* r0 = nullptr;
+        ColliderRec* r1 = nullptr;
+        if (!ManifoldColliders(m, r0, r1) || r0->collider->isTrigger() || r1->collider->isTrigger()) continue;
         const PhysicsMaterial& m0 = r0->collider->material();
         const PhysicsMaterial& m1 = r1->collider->material();
         const btScalar rolling = m0.rollingFriction * m1.friction + m1.rollingFriction * m0.friction;
@@ -919,10 +925,9 @@ void WorldImpl::GatherAndRaise() {
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
         const int n = m->getNumContacts();
-        if (n == 0) continue;
-        auto* r0 = static_cast<ColliderRec*>(m->getBody0()->getUserPointer());
-        auto* r1 = static_cast<ColliderRec*>(m->getBody1()->getUserPointer());
-        if (!r0 || !r1 || r0 == r1) continue;
+        ColliderRec* r0 = nullptr;
+        ColliderRec* r1 = nullptr;
+        if (!ManifoldColliders(m, r0, r1)) continue;
         const bool zeroIsLo = r0->collider->physicsId_ < r1->collider->physicsId_;
         PairNow& p = now[PairKey(r0->collider->physicsId_, r1->collider->physicsId_)];
         p.lo = zeroIsLo ? r0 : r1;

@@ -120,6 +120,8 @@ private:
     void SyncBody(BodyRec& b, float dt);
     void FinishBody(BodyRec& b, float dt);
     void SyncQueryPoses();
+    // The two colliders a manifold with contacts joins; false for an empty one or a body touching itself.
+    static bool ManifoldColliders(const btPersistentManifold* m, ColliderRec*& r0, ColliderRec*& r1);
     void ResistRolling();
     void GatherAndRaise();
 
