@@ -111,6 +111,19 @@ WriteResult WriteFileAtomic(const std::filesystem::path& path, std::string_view 
     return WriteFileAtomic(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
+WriteResult RemoveFile(const std::filesystem::path& path) {
+    if (::unlink(path.c_str()) != 0) {
+        if (errno == ENOENT) return {true, {}};
+        return Failure("cannot remove " + path.string());
+    }
+    std::filesystem::path folder = path.parent_path();
+    SyncFolder(folder);
+    // Without this a deleted save comes back in the browser when the tab closes before
+    // the next write.
+    FlushDurableStorage();
+    return {true, {}};
+}
+
 std::optional<std::vector<std::uint8_t>> ReadFileBytes(const std::filesystem::path& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;

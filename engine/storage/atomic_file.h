@@ -36,6 +36,10 @@ WriteError WriteErrorOf(int errnoValue);
 WriteResult WriteFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 WriteResult WriteFileAtomic(const std::filesystem::path& path, std::string_view text);
 
+/// Removes a file for good: the folder is flushed and the removal reaches durable storage,
+/// as a write does. A file that is not there is not an error.
+WriteResult RemoveFile(const std::filesystem::path& path);
+
 /// Removes the temporaries WriteFileAtomic leaves when the program dies mid-write
 /// (".NAME.tmpXXXXXX" beside NAME) from `folder`; returns how many went. Call at start,
 /// before anything writes there.

@@ -10,4 +10,8 @@ namespace engine {
 
 void FlushDurableStorage();
 
+/// How many flushes were asked for since the program started (a deletion or a write that
+/// did not ask for one would be lost with the tab).
+unsigned long DurableStorageFlushRequests();
+
 }  // namespace engine

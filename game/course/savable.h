@@ -96,9 +96,8 @@ public:
     /// Removes the file; a missing file is not an error.
     void Delete() const {
         engine::BackgroundWriter::Wait();
-        std::error_code ec;
-        std::filesystem::remove(fileName, ec);
-        if (ec) engine::Log::Error("Savable: cannot delete " + fileName.string() + ": " + ec.message());
+        const engine::WriteResult removed = engine::RemoveFile(fileName);
+        if (!removed) engine::Log::Error("Savable: cannot delete " + fileName.string() + ": " + removed.error);
     }
 
     bool Exists() const {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/course/game_state_data.h"
+#include "engine/storage/durable_storage.h"
 #include "game/persistence/record_data.h"
 #include "tests/engine/storage/nrbf_test_util.h"
 
@@ -58,8 +59,12 @@ TEST_F(SavableTest, SaveLoadExistsDelete) {
     ExpectSame(Savable<GameStateData>("park.dat").Load(), Rolling());
     EXPECT_FALSE(Savable<GameStateData>("rooftops.dat").Exists());
 
+    // In the browser only a flush carries a removal to IndexedDB: without one the deleted
+    // game comes back when the tab is closed.
+    const unsigned long flushes = engine::DurableStorageFlushRequests();
     park_.Delete();
     EXPECT_FALSE(park_.Exists());
+    EXPECT_EQ(engine::DurableStorageFlushRequests(), flushes + 1);
     LogCapture log;
     park_.Delete();  // missing: nothing happens
     EXPECT_TRUE(log.Lines().empty());
