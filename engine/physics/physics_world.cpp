@@ -296,7 +296,13 @@ std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
 // [SECTION] construction
 
 WorldImpl::WorldImpl() {
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet reserves room for 4096 contact manifolds and pair algorithms up front (~4 MB);
+    // a game world has a handful of moving bodies touching a few dozen pieces at most.
+    // Past the pools Bullet takes memory from the heap, so a bigger world still works.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 256;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();

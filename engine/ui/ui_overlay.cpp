@@ -25,8 +25,11 @@ std::shared_ptr<Texture> UiOverlayUploader::TextureFor(TextureId id, const Textu
         e.texture->repeat = false;
         e.version = 0;
     }
+    // The bitmap's own pixels are uploaded where they are (no copy of them is kept here); the
+    // pointer is renewed at every draw, as the store may move or replace them.
+    if (bmp->pixels.size() < static_cast<std::size_t>(bmp->width) * bmp->height * bmp->BytesPerPixel()) return nullptr;
+    e.texture->BorrowPixels(bmp->pixels.data());
     if (e.version != bmp->version) {
-        e.texture->pixels() = bmp->pixels;
         e.texture->filterLinear = bmp->smooth;
         e.texture->MarkChanged();
         e.version = bmp->version;

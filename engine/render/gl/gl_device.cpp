@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -123,7 +124,7 @@ struct PassView {
 struct GlDevice::Impl {
     GlDeviceOptions options;
     bool ok = false;
-    Program shadow, sky, overlay, plainOverlay;
+    Program shadow, sky, overlay, maskOverlay, plainOverlay;
     std::unordered_map<LitFeatures, LitProgram> litPrograms;
     bool failed = false;  // a variant failed to build (logged once)
     std::uint64_t passSerial = 0;
@@ -185,12 +186,16 @@ std::string GlDevice::Impl::Init() {
     if (!Build(sky, kSkyVertex, kSkyFragment, options.es, error, encode)) return "sky program: " + error;
     if (!Build(overlay, kOverlayVertex, kOverlayFragment, options.es, error, LitDefines(kLitTexture)))
         return "overlay program: " + error;
+    if (!Build(maskOverlay, kOverlayVertex, kOverlayFragment, options.es, error, kOverlayMaskDefines))
+        return "overlay program: " + error;
     if (!Build(plainOverlay, kOverlayVertex, kOverlayFragment, options.es, error)) return "overlay program: " + error;
     // The plainest lit variant proves the shared source builds here.
     if (!UseLit(kLitLighting | kLitVertexColor, FrameData{}, PassView{})) return "lit program: see the log";
 
-    glUseProgram(overlay.id);
-    glUniform1i(overlay.U("uTexture"), 0);
+    for (Program* p : {&overlay, &maskOverlay}) {
+        glUseProgram(p->id);
+        glUniform1i(p->U("uTexture"), 0);
+    }
     glUseProgram(0);
 
     glGenVertexArrays(1, &emptyVao);
@@ -257,7 +262,7 @@ GlDevice::Impl::~Impl() {
     glDeleteTextures(1, &whiteTex);
     glDeleteTextures(1, &dummyDepth);
     glDeleteTextures(1, &dummyCube);
-    for (Program* p : {&shadow, &sky, &overlay, &plainOverlay})
+    for (Program* p : {&shadow, &sky, &overlay, &maskOverlay, &plainOverlay})
         if (p->id) glDeleteProgram(p->id);
     for (auto& [features, p] : litPrograms)
         if (p.program.id) glDeleteProgram(p.program.id);
@@ -286,30 +291,6 @@ void GlDevice::Impl::EnsureTargets(int w, int h, int wantSamples) {
     samples = s;
 
     const GLenum sceneFormat = srgbTargets ? GL_SRGB8_ALPHA8 : GL_RGBA8;
-    glGenFramebuffers(1, &sceneFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-    glGenTextures(1, &sceneColor);
-    glBindTexture(GL_TEXTURE_2D, sceneColor);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(sceneFormat), w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
-    glGenRenderbuffers(1, &sceneDepth);
-    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("Render: view target incomplete");
-
-    glGenFramebuffers(1, &resolveFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
-    glGenTextures(1, &resolveColor);
-    glBindTexture(GL_TEXTURE_2D, resolveColor);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor, 0);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("Render: picture target incomplete");
-
     if (samples > 0) {
         glGenFramebuffers(1, &msaaFbo);
         glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
@@ -330,6 +311,34 @@ void GlDevice::Impl::EnsureTargets(int w, int h, int wantSamples) {
             samples = 0;
         }
     }
+    glGenFramebuffers(1, &sceneFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    glGenTextures(1, &sceneColor);
+    glBindTexture(GL_TEXTURE_2D, sceneColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(sceneFormat), w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
+    // With MSAA the view is drawn (with depth) into the multisampled target and only its
+    // colours land here: a depth buffer of the window's size would sit unused.
+    if (!msaaFbo) {
+        glGenRenderbuffers(1, &sceneDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("Render: view target incomplete");
+
+    glGenFramebuffers(1, &resolveFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
+    glGenTextures(1, &resolveColor);
+    glBindTexture(GL_TEXTURE_2D, resolveColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("Render: picture target incomplete");
+
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -398,14 +407,17 @@ GLuint GlDevice::Impl::TextureFor(const Texture& t) {
     if (!g.tex) glGenTextures(1, &g.tex);
     glBindTexture(GL_TEXTURE_2D, g.tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const std::span<const std::uint8_t> pixels = t.data();
+    const bool whole = pixels.size() >= static_cast<std::size_t>(t.width()) * t.height() * t.bytesPerPixel();
+    if (!whole) Log::Error("Render: a texture has fewer pixels than its size; drawn blank");
     if (t.format() == TextureFormat::Alpha8) {
-        // White with the coverage as alpha. Uploaded as RGBA rather than one red channel with
-        // a swizzle: WebGL 2 has no texture swizzle.
-        std::vector<std::uint8_t> rgba(t.pixels().size() * 4, 255);
-        for (std::size_t i = 0; i < t.pixels().size(); ++i) rgba[i * 4 + 3] = t.pixels()[i];
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        // One channel, a quarter of the memory of white RGBA; the overlay's mask program reads
+        // the red channel as the alpha of white (WebGL 2 has no swizzle to do it here).
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t.width(), t.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                     whole ? pixels.data() : nullptr);
     } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels().data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     whole ? pixels.data() : nullptr);
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     const GLint filter = t.filterLinear ? GL_LINEAR : GL_NEAREST;
@@ -708,7 +720,7 @@ void GlDevice::Impl::DrawOverlay(const OverlayBatch& batch) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-    for (Program* p : {&overlay, &plainOverlay}) {
+    for (Program* p : {&overlay, &maskOverlay, &plainOverlay}) {
         glUseProgram(p->id);
         glUniform2f(p->U("uScreen"), static_cast<float>(batch.width()), static_cast<float>(batch.height()));
     }
@@ -729,7 +741,9 @@ void GlDevice::Impl::DrawOverlay(const OverlayBatch& batch) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        const GLuint program = cmd.texture ? overlay.id : plainOverlay.id;
+        const GLuint program = !cmd.texture ? plainOverlay.id
+                               : cmd.texture->format() == TextureFormat::Alpha8 ? maskOverlay.id
+                                                                                : overlay.id;
         if (program != inUse) glUseProgram(inUse = program);
         if (cmd.texture) glBindTexture(GL_TEXTURE_2D, TextureFor(*cmd.texture));
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,
@@ -915,6 +929,13 @@ std::string CheckShaders(bool es) {
         const bool ok = Build(p, vs, fs, es, error, LitDefines(es ? kLitEncodeSrgb | kLitTexture : kLitTexture));
         if (p.id) glDeleteProgram(p.id);
         if (!ok) return error;
+    }
+    {
+        Program p;
+        std::string error;
+        const bool ok = Build(p, kOverlayVertex, kOverlayFragment, es, error, kOverlayMaskDefines);
+        if (p.id) glDeleteProgram(p.id);
+        if (!ok) return "overlay mask: " + error;
     }
     // Each feature on its own, unlit and lit, and all of them at once with each shadow filter.
     const LitFeatures encode = es ? LitFeatures{kLitEncodeSrgb} : 0u;

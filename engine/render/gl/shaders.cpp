@@ -292,13 +292,20 @@ void main() {
 
 // Most of the interface is plain colour (panels, veils, buttons): that variant reads no
 // texture, which on a software renderer is most of a pixel's cost.
+const char* const kOverlayMaskDefines = "#define TEXTURE 1\n#define ALPHA_MASK 1\n";
+
 const char* const kOverlayFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 layout(location = 0) out vec4 fragColor;
 #ifdef TEXTURE
 uniform sampler2D uTexture;
+#ifdef ALPHA_MASK
+// One-channel masks (glyph atlases): white with the red channel as alpha.
+void main() { fragColor = vec4(1.0, 1.0, 1.0, texture(uTexture, vUv).r) * vColor; }
+#else
 void main() { fragColor = texture(uTexture, vUv) * vColor; }
+#endif
 #else
 void main() { fragColor = vColor; }
 #endif

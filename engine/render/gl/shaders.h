@@ -48,5 +48,7 @@ extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 extern const char* const kOverlayVertex;
 extern const char* const kOverlayFragment;
+/// The overlay's program for one-channel (Alpha8) textures.
+extern const char* const kOverlayMaskDefines;
 
 }  // namespace engine::gl
