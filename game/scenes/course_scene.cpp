@@ -34,6 +34,7 @@
 #include "game/replay/shot_recorder.h"
 #include "game/scenes/course_interface.h"
 #include "game/scenes/rescue_notice_view.h"
+#include "game/scenes/tutorial_hints_view.h"
 #include "game/scenes/save_notice_view.h"
 #include "game/menu/main_menu_controller.h"
 #include "game/scenes/course_world.h"
@@ -169,6 +170,7 @@ engine::BuildSteps BuildCourse(int level) {
     WireCourseInterface(face, *game, hitButton);
     BuildSaveNotice();
     controller->AddComponent<BallRescue>()->notice = BuildRescueNotice();
+    BuildTutorialHints();
 
     // A practice round asked for by the menu's track picker.
     const std::optional<int> practiceTrack = PracticeSession::Instance().Requested(level);
