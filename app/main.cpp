@@ -105,11 +105,14 @@ std::unique_ptr<Session> Start(const app::Options& options, const char* argv0, i
     if (s->window) s->window->Attach(input, engine);
     if (s->script) s->script->Install(input);
 
+    // The renderer's device on the window's context, made again when a lost context is back.
+    auto makeGl = [w = s->window.get()] {
+        return std::make_unique<engine::gl::GlDevice>(engine::gl::GlDeviceOptions{w->es(), [w] { w->Present(); }});
+    };
     std::unique_ptr<engine::RenderDevice> device;
     int deviceLevel = engine::QualitySettings::GetQualityLevel();
     if (s->window) {
-        app::Window* w = s->window.get();
-        auto gl = std::make_unique<engine::gl::GlDevice>(engine::gl::GlDeviceOptions{w->es(), [w] { w->Present(); }});
+        auto gl = makeGl();
         if (!gl->ok()) {
             std::fprintf(stderr, "minigolf: the renderer could not start (see the log)\n");
             exitCode = 1;
@@ -121,7 +124,9 @@ std::unique_ptr<Session> Start(const app::Options& options, const char* argv0, i
     s->renderer = &engine.AddSystem<engine::RenderSystem>(std::move(device));
 
     app::InstallSystems(engine, options);
-    s->page = app::WebPage::Attach(engine, s->log);
+    app::WebPage::DeviceMaker makeDevice;
+    if (s->window) makeDevice = [makeGl]() -> std::unique_ptr<engine::RenderDevice> { return makeGl(); };
+    s->page = app::WebPage::Attach(engine, s->log, std::move(makeDevice));
     // Until the player picks a level in the pause menu (which is stored and then wins),
     // the device decides: a software renderer or a weak GPU starts lower.
     SettingsManager::ApplyStoredQuality(app::WebPage::StartingQuality(deviceLevel));

@@ -6,6 +6,7 @@
 #include "engine/core/lifecycle.h"
 #include "engine/core/log.h"
 #include "engine/input/input_script.h"
+#include "engine/render/render_system.h"
 #include "engine/render/screen.h"
 #include "engine/storage/durable_storage.h"
 
@@ -24,12 +25,28 @@ constexpr int kPhoneQualityLevel = 1;  // "Medium"
 const engine::Engine* gEngine = nullptr;
 const LogRecorder* gLog = nullptr;
 std::string gAnswer;  // the last answer handed to the page; valid until the next call
+WebPage::DeviceMaker gMakeDevice;
 
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     // Handlers save what they must while raised; the flush then carries it to IndexedDB.
     engine::Lifecycle::SetInBackground(e->hidden != 0);
     if (e->hidden) engine::FlushDurableStorage();
     return EM_FALSE;
+}
+
+// The browser may take the WebGL context away (too many pages with one, a GPU reset, the
+// tab in the background for long). The game goes on without drawing; the page's handler
+// has already asked for the context back (preventDefault).
+EM_BOOL OnContextLost(int, const void*, void*) {
+    if (engine::RenderSystem* renderer = engine::RenderSystem::Current()) renderer->DeviceLost();
+    return EM_TRUE;
+}
+
+// The same context object comes back empty: a fresh device fills it again as it draws.
+EM_BOOL OnContextRestored(int, const void*, void*) {
+    engine::RenderSystem* renderer = engine::RenderSystem::Current();
+    if (renderer && gMakeDevice) renderer->ResetDevice(gMakeDevice());
+    return EM_TRUE;
 }
 
 }  // namespace
@@ -57,10 +74,13 @@ void WebPage::AdjustWindow(WindowOptions& options) {
     options.fullscreen = false;  // the page asks for full screen at the first tap
 }
 
-std::unique_ptr<WebPage> WebPage::Attach(engine::Engine& engine, const LogRecorder& log) {
+std::unique_ptr<WebPage> WebPage::Attach(engine::Engine& engine, const LogRecorder& log, DeviceMaker makeDevice) {
     gEngine = &engine;
     gLog = &log;
+    gMakeDevice = std::move(makeDevice);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, &OnVisibility);
+    emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_FALSE, &OnContextLost);
+    emscripten_set_webglcontextrestored_callback("#canvas", nullptr, EM_FALSE, &OnContextRestored);
     return std::unique_ptr<WebPage>(new WebPage());
 }
 
@@ -77,6 +97,9 @@ void WebPage::ShowEnded() {
 
 // The visibility handler stays (removing it would remove SDL's as well); it only reports.
 WebPage::~WebPage() {
+    emscripten_set_webglcontextlost_callback("#canvas", nullptr, EM_FALSE, nullptr);
+    emscripten_set_webglcontextrestored_callback("#canvas", nullptr, EM_FALSE, nullptr);
+    gMakeDevice = nullptr;
     gEngine = nullptr;
     gLog = nullptr;
 }
@@ -84,7 +107,7 @@ WebPage::~WebPage() {
 #else
 
 void WebPage::AdjustWindow(WindowOptions&) {}
-std::unique_ptr<WebPage> WebPage::Attach(engine::Engine&, const LogRecorder&) { return nullptr; }
+std::unique_ptr<WebPage> WebPage::Attach(engine::Engine&, const LogRecorder&, DeviceMaker) { return nullptr; }
 int WebPage::StartingQuality(int deviceLevel) { return deviceLevel; }
 void WebPage::ShowEnded() {}
 WebPage::~WebPage() = default;

@@ -178,6 +178,19 @@ Window::~Window() {
 
 void Window::Present() { SDL_GL_SwapWindow(window_); }
 
+bool Window::RecreateContext(std::string& error) {
+    const int interval = SDL_GL_GetSwapInterval();
+    if (context_) SDL_GL_DeleteContext(context_);
+    context_ = nullptr;
+    if (!TryContext(window_, es_, context_)) {
+        error = std::string("cannot create a new OpenGL context: ") + SDL_GetError();
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+    SDL_GL_SetSwapInterval(interval);
+    return true;
+}
+
 void Window::WaitForEvent(double seconds) {
     if (!pacer_.empty()) return;  // touches held back for the next frame are waiting already
     SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(seconds * 1000.0)));

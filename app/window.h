@@ -58,6 +58,9 @@ public:
     bool es() const { return es_; }
     /// Shows the frame drawn into the default framebuffer.
     void Present();
+    /// Replaces a lost OpenGL context by a new one of the same kind, made current (its
+    /// objects are gone with it: the renderer's device is made again on the new one).
+    bool RecreateContext(std::string& error);
     /// Waits until an event arrives or `seconds` pass (the event stays queued for Pump).
     void WaitForEvent(double seconds);
     /// From now on, every frame's input comes from this window; closing it quits `engine`.

@@ -254,9 +254,28 @@ void RenderSystem::Gather() {
                      [&](const DrawItem& a, const DrawItem& b) { return depth(a) > depth(b); });
 }
 
+void RenderSystem::DeviceLost() {
+    if (deviceLost_) return;
+    deviceLost_ = true;
+    device_->Abandon();
+    Log::Warning(std::string("Render: the ") + device_->name() + " context was lost; drawing stops until it is back");
+}
+
+void RenderSystem::ResetDevice(std::unique_ptr<RenderDevice> device) {
+    device_ = device ? std::move(device) : std::make_unique<NullRenderDevice>();
+    deviceLost_ = false;
+    Invalidate();
+    // The cube maps went with the old context: a probe that had been drawn is drawn again
+    // before anything reflects it, so a still picture comes back as it was.
+    for (ReflectionProbe* p : Registry<ReflectionProbe>::all())
+        if (p->renderCount() > 0) p->RenderProbe();
+    Log::Info(std::string("Render: drawing again on a fresh ") + device_->name() + " context");
+}
+
 void RenderSystem::Render() {
     Gather();
     for (ReflectionProbe* p : Registry<ReflectionProbe>::all()) {
+        if (deviceLost_) break;  // still pending when the device is back
         if (!p->isActiveAndEnabled() || !p->renderPending()) continue;
         device_->RenderProbe(*p, p->transform().position(), frame_);
         p->MarkRendered();
@@ -268,6 +287,10 @@ void RenderSystem::Render() {
 
     // A frame that would draw what is on screen already is not drawn: an untouched game
     // costs next to nothing (a phone's battery, the software renderer's cores).
+    if (deviceLost_) {
+        presented_ = false;
+        return;
+    }
     const std::uint64_t scene = HashScene(frame_) | 1, overlay = HashOverlay(overlay_) | 1;
     frame_.sceneChanged = scene != sceneHash_;
     presented_ = frame_.sceneChanged || overlay != overlayHash_;

@@ -83,6 +83,9 @@ public:
     virtual bool ReadLastFrame(PixelImage& /*out*/) { return false; }
     /// Waits until the GPU has finished the frames drawn so far (benchmarks).
     virtual void Finish() {}
+    /// The context this device drew with is gone, and its objects with it: from now on the
+    /// device draws nothing and, when destroyed, deletes nothing (the names are dead).
+    virtual void Abandon() {}
 };
 
 /// Draws nothing: headless runs.
@@ -112,8 +115,8 @@ public:
     void LateFrame() override;
     void Render() override;
 
-    /// The last frame drawn; false headless or before the first frame.
-    bool ReadLastFrame(PixelImage& out) { return device_->ReadLastFrame(out); }
+    /// The last frame drawn; false headless, before the first frame and while the device is lost.
+    bool ReadLastFrame(PixelImage& out) { return !deviceLost_ && device_->ReadLastFrame(out); }
     /// Writes the last frame as a PNG; logs and returns false when there is none.
     bool SaveScreenshot(const std::filesystem::path& path);
     /// What the last Render gathered (tests and tools look at it).
@@ -125,6 +128,16 @@ public:
     std::uint64_t overlayOnlyFramesDrawn() const { return overlayOnlyFrames_; }
     /// The next Render draws everything (the window's contents were lost, say).
     void Invalidate() { sceneHash_ = overlayHash_ = 0; }
+
+    // [SECTION] a lost GPU context (a browser's WebGL context, a phone's GL context)
+    /// The device's context is gone: frames go on (the game, its interface's layout) but
+    /// nothing is drawn, and there is no picture, until ResetDevice.
+    void DeviceLost();
+    /// A fresh device on a new or restored context takes over. Meshes, textures, shaders,
+    /// targets and probes are made again from their sources as they are next drawn; the
+    /// next frame is drawn whole.
+    void ResetDevice(std::unique_ptr<RenderDevice> device);
+    bool deviceLost() const { return deviceLost_; }
     /// The part of the world whose shadows matter (the track in play); an empty box
     /// (the default) lets the shadows cover everything drawn.
     void SetShadowFocus(const Bounds& box) { shadowFocus_ = box; }
@@ -153,6 +166,7 @@ private:
     std::size_t ribbonsUsed_ = 0;
     std::uint64_t sceneHash_ = 0, overlayHash_ = 0;
     bool presented_ = false;
+    bool deviceLost_ = false;
     std::uint64_t sceneFrames_ = 0, overlayOnlyFrames_ = 0;
     Bounds shadowFocus_;
 };

@@ -67,17 +67,19 @@ void UiOverlayUploader::Draw(const DrawList& list, const TextureStore& textures,
     }
 }
 
+int AddUiOverlay(RenderSystem& renderer, int overlayOrder) {
+    auto uploader = std::make_shared<UiOverlayUploader>();
+    return renderer.AddOverlayPass(overlayOrder, [uploader](OverlayBatch& batch) {
+        UISystem* current = UISystem::Current();
+        if (!current) return;
+        current->FollowPictureSize({static_cast<float>(batch.width()), static_cast<float>(batch.height())});
+        uploader->Draw(current->BuildDrawList(), current->textures(), batch);
+    });
+}
+
 UISystem& InstallUi(Engine& engine, int overlayOrder) {
     UISystem& ui = engine.AddSystem<UISystem>();
-    if (RenderSystem* renderer = engine.GetSystem<RenderSystem>()) {
-        auto uploader = std::make_shared<UiOverlayUploader>();
-        renderer->AddOverlayPass(overlayOrder, [uploader](OverlayBatch& batch) {
-            UISystem* current = UISystem::Current();
-            if (!current) return;
-            current->FollowPictureSize({static_cast<float>(batch.width()), static_cast<float>(batch.height())});
-            uploader->Draw(current->BuildDrawList(), current->textures(), batch);
-        });
-    }
+    if (RenderSystem* renderer = engine.GetSystem<RenderSystem>()) AddUiOverlay(*renderer, overlayOrder);
     ScriptPlayer::SetTargetResolver([](std::string_view path) { return ResolveUiTarget(path); });
     return ui;
 }

@@ -20,6 +20,7 @@
 namespace engine {
 
 class OverlayBatch;
+class RenderSystem;
 class Texture;
 class UISystem;
 
@@ -27,6 +28,10 @@ class UISystem;
 inline constexpr int kUiOverlayOrder = 100;
 
 UISystem& InstallUi(Engine& engine, int overlayOrder = kUiOverlayOrder);
+
+/// The overlay pass alone, for a renderer added after InstallUi (tests that draw a game
+/// built headless). Returns the pass's id.
+int AddUiOverlay(RenderSystem& renderer, int overlayOrder = kUiOverlayOrder);
 
 /// Copies a draw list into an overlay batch, turning UI textures into renderer textures
 /// (each uploaded again only when its bitmap's version changed).

@@ -124,6 +124,7 @@ struct PassView {
 struct GlDevice::Impl {
     GlDeviceOptions options;
     bool ok = false;
+    bool abandoned = false;  // the context is gone: its names are dead and never deleted
     Program shadow, sky, overlay, maskOverlay, plainOverlay;
     std::unordered_map<LitFeatures, LitProgram> litPrograms;
     bool failed = false;  // a variant failed to build (logged once)
@@ -241,6 +242,7 @@ std::string GlDevice::Impl::Init() {
 }
 
 GlDevice::Impl::~Impl() {
+    if (abandoned) return;
     DestroyTargets();
     for (auto& [id, m] : meshes) {
         glDeleteVertexArrays(1, &m.vao);
@@ -920,7 +922,14 @@ bool GlDevice::ReadLastFrame(PixelImage& out) {
     return true;
 }
 
-void GlDevice::Finish() { glFinish(); }
+void GlDevice::Finish() {
+    if (impl_->ok) glFinish();
+}
+
+void GlDevice::Abandon() {
+    impl_->abandoned = true;
+    impl_->ok = false;
+}
 
 std::string CheckShaders(bool es) {
     const std::pair<const char*, const char*> programs[] = {

@@ -6,6 +6,10 @@
 // an offscreen target (multisampled when the quality level asks), resolved into a
 // single-sample picture that the overlay is drawn onto and that is copied to the window.
 // The resolved picture stays until the next frame, which is what screenshots read.
+//
+// A device lives and dies with its context. When the context is lost, Abandon() it and make
+// a new one on the fresh context: it holds nothing that cannot be made again from the
+// meshes, textures and frames it is given.
 
 #include <functional>
 #include <string>
@@ -34,6 +38,7 @@ public:
     void RenderProbe(const ReflectionProbe& probe, Vec3 position, const FrameData& frame) override;
     bool ReadLastFrame(PixelImage& out) override;
     void Finish() override;
+    void Abandon() override;
     /// The MSAA sample count in use (after clamping to what the GPU offers).
     int samples() const;
     /// The driver's name for the GPU (GL_RENDERER).
