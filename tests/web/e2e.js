@@ -2,8 +2,9 @@
 // sideways (844 x 390 CSS pixels at 3 device pixels each): the data notice is closed, the
 // rooftops are chosen by a swipe on the carousel, a new game starts, the camera is dragged,
 // a putt goes through the shot button, the page is reloaded, and the menu offers to
-// continue, which resumes the course where it was. Then, offline, it starts again from the
-// service worker's cache.
+// continue, which resumes the course where it was; the WebGL context is lost and given back,
+// and the round is drawn again as it was. Then, offline, it starts again from the service
+// worker's cache.
 //
 //   node e2e.js SITE_DIR [PICTURE_DIR]
 //
@@ -208,6 +209,28 @@ async function play(browser, address) {
   const moved = rest && back ? Math.hypot(rest[0] - back[0], rest[1] - back[1], rest[2] - back[2]) : Infinity;
   check(moved < 0.05, `the ball is where it stopped (${moved.toFixed(3)} m away)`);
   await picture("web-phone-resumed.png");
+
+  // The browser takes the WebGL context away (as a phone does under memory pressure) and
+  // gives it back: the game goes on meanwhile and then shows the round as it was.
+  await frames(30);
+  const shown = await page.screenshot({ encoding: "base64" });
+  const lost = await page.evaluate(() => {
+    const ext = Module.canvas.getContext("webgl2").getExtension("WEBGL_lose_context");
+    if (ext) { window.minigolfContext = ext; ext.loseContext(); }
+    return !!ext;
+  });
+  if (check(lost, "the page's WebGL context is lost on request")) {
+    await frames(10);
+    const blank = await page.screenshot({ encoding: "base64" });
+    s = await state();
+    check(s.uiState === "AimView" && s.strokes === 1, "the round goes on without a context");
+    await page.evaluate(() => window.minigolfContext.restoreContext());
+    await frames(10);
+    const redrawn = await page.screenshot({ encoding: "base64" });
+    check(blank !== shown && redrawn === shown, "the restored context shows the round as it was");
+    s = await state();
+    check(s.track === 0 && s.strokes === 1 && s.uiState === "AimView", "the round is where it was after the context came back");
+  }
 
   // Once loaded, the service worker starts the game without a network.
   await page.evaluate(() => navigator.serviceWorker.ready);
