@@ -48,6 +48,7 @@
 #include "game/scenes/save_notice_view.h"
 #include "game/ui/notice.h"
 #include "game/scenery/ambient_clock.h"
+#include "game/scenery/platform_dependent.h"
 #include "game/scenery/rotating.h"
 #include "game/scenery/sun_control.h"
 #include "game/scenes/scenery_dressing.h"
@@ -682,6 +683,9 @@ engine::BuildSteps Build(engine::Scene& /*scene*/, MainMenuSceneOptions options)
     signInIcon->raycastTarget = false;
     engine::Button* achievements = RoundButton("AchievementsButton", canvas, "\uEA23", {-136, -28}, 88, {1, 1});
     achievements->gameObject().FindChild("Label")->GetComponent<engine::Label>()->SetColor(Color::Hex(0xE0A100));
+    // Google Play Games is the Android build's game service: its two buttons are marked so.
+    for (engine::Button* playGames : {signIn, achievements})
+        playGames->gameObject().AddComponent<PlatformDependent>()->targetPlatform = PlatformDependent::Platform::Android;
     // Beside the others when there is room, under the sign-in button on a narrow phone.
     const Vec2 infoAt = l.units.x < 760 ? Vec2(-28, -128) : Vec2(-244, -28);
     engine::Button* info = RoundButton("InfoButton", canvas, "\uE88E", infoAt, 88, {1, 1});
