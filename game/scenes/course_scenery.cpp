@@ -59,7 +59,9 @@ void AddTrackScenery(Object* trackRoot, kit::Theme theme, const kit::TrackBluepr
         slab.min = glm::min(slab.min, p);
         slab.max = glm::max(slab.max, p);
     }
-    if (theme == kit::Theme::Park) AddCloudLayer(trackRoot, slab);
+    // Lower than behind the menu: seen from the track they must read as sky, not as rocks
+    // beside the platform.
+    if (theme == kit::Theme::Park) AddCloudLayer(trackRoot, slab, 1.5f);
     // The camera stands on the track: small bulbs close together, fine snow.
     ChristmasSizes close;
     close.bulbRadius = 0.022f;

@@ -45,9 +45,9 @@ void Cloud(Mesh& into, const Vec3& at, float s) {
 
 }  // namespace
 
-Object* AddCloudLayer(Object* parent, const engine::Bounds& slab) {
+Object* AddCloudLayer(Object* parent, const engine::Bounds& slab, float drop) {
     Object* clouds = Object::Create("Clouds", parent);
-    clouds->transform().SetLocalPosition({slab.center().x - 6, 0, slab.center().z});
+    clouds->transform().SetLocalPosition({slab.center().x - 6, -drop, slab.center().z});
     auto* drift = clouds->AddComponent<CloudsControl>();
     drift->cloudsMoveSpeed_x = 0.12f;
     drift->cloudsMoveSpeed_z = 0.02f;
@@ -61,8 +61,15 @@ Object* AddCloudLayer(Object* parent, const engine::Bounds& slab) {
     for (int copy = 0; copy < 2; ++copy)
         for (int i = 0; i < 6; ++i)
             Cloud(*mesh, spots[i] - along * (kWrap * static_cast<float>(copy)), 0.8f + 0.15f * static_cast<float>(i % 3));
+    // Lit by the sun the facets read as grey rocks; clouds glow instead, white on top and
+    // a cool light grey underneath.
+    const Color under = Color::Hex(0xCBD8E6);
+    for (engine::Vertex& v : mesh->vertices) {
+        const float t = math::Clamp01(0.5f + 0.5f * v.normal.y);
+        v.color = Color(under.r + (1 - under.r) * t, under.g + (1 - under.g) * t, under.b + (1 - under.b) * t, 1);
+    }
     auto soft = engine::Material::Make(kWhite);
-    soft->specular = 0;
+    soft->unlit = true;
     Draw(clouds, mesh, soft);
     return clouds;
 }

@@ -13,8 +13,9 @@ class Object;
 namespace game::scenery {
 
 /// Clouds drifting past a floating platform (`slab`: its box, in the parent's frame), under
-/// and around it. The layer repeats itself along its drift and wraps, so it never runs out.
-engine::Object* AddCloudLayer(engine::Object* parent, const engine::Bounds& slab);
+/// and around it, `drop` lower still. The layer repeats itself along its drift and wraps, so
+/// it never runs out.
+engine::Object* AddCloudLayer(engine::Object* parent, const engine::Bounds& slab, float drop = 0);
 
 /// Sizes of the Christmas decorations: seen from afar (the menu's dioramas) or from close by
 /// (a course, where the camera stands on the track).
