@@ -134,11 +134,14 @@ struct GlDevice::Impl {
     int width = 0, height = 0, samples = -1;
     // The 3D view is drawn into msaaFbo (when multisampled) and resolved into sceneFbo, or
     // drawn into sceneFbo directly; it is kept there so a frame that changes only the
-    // overlay copies it instead of drawing it again. The picture (resolveFbo) is the 3D
-    // view with the overlay on top, as shown and as screenshots read it.
+    // overlay copies it instead of drawing it again. Each frame copies it to the window and
+    // draws the overlay there: one full-screen copy a frame. The picture as shown is put
+    // together again only when it is read (pictureFbo, made on the first read), from the
+    // kept view and the overlay last drawn.
     GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
-    GLuint resolveFbo = 0, resolveColor = 0;
+    GLuint pictureFbo = 0, pictureColor = 0;
+    OverlayBatch lastOverlay;
     bool hasFrame = false, hasScene = false;
     // Desktop targets store sRGB and convert on write; OpenGL ES cannot turn that off for
     // the overlay, so there the shaders encode.
@@ -163,6 +166,8 @@ struct GlDevice::Impl {
     ~Impl();
     void EnsureTargets(int w, int h, int wantSamples);
     void DestroyTargets();
+    void EnsurePicture();
+    void ComposeOnto(GLuint fbo, const OverlayBatch& batch);
     void EnsureShadow(int resolution);
     GpuMesh& Upload(const Mesh& mesh);
     GLuint TextureFor(const Texture& texture);
@@ -270,16 +275,16 @@ void GlDevice::Impl::DestroyTargets() {
     glDeleteFramebuffers(1, &sceneFbo);
     glDeleteTextures(1, &sceneColor);
     glDeleteRenderbuffers(1, &sceneDepth);
-    glDeleteFramebuffers(1, &resolveFbo);
-    glDeleteTextures(1, &resolveColor);
-    msaaFbo = msaaColor = msaaDepth = sceneFbo = sceneColor = sceneDepth = resolveFbo = resolveColor = 0;
+    glDeleteFramebuffers(1, &pictureFbo);
+    glDeleteRenderbuffers(1, &pictureColor);
+    msaaFbo = msaaColor = msaaDepth = sceneFbo = sceneColor = sceneDepth = pictureFbo = pictureColor = 0;
     hasFrame = hasScene = false;
 }
 
 void GlDevice::Impl::EnsureTargets(int w, int h, int wantSamples) {
     int s = wantSamples <= 1 ? 0 : std::min(wantSamples, static_cast<int>(maxSamples));
     if (s == 1) s = 0;
-    if (w == width && h == height && s == samples && resolveFbo) return;
+    if (w == width && h == height && s == samples && sceneFbo) return;
     DestroyTargets();
     width = w;
     height = h;
@@ -299,16 +304,6 @@ void GlDevice::Impl::EnsureTargets(int w, int h, int wantSamples) {
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("Render: view target incomplete");
-
-    glGenFramebuffers(1, &resolveFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
-    glGenTextures(1, &resolveColor);
-    glBindTexture(GL_TEXTURE_2D, resolveColor);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor, 0);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("Render: picture target incomplete");
 
     if (samples > 0) {
         glGenFramebuffers(1, &msaaFbo);
@@ -331,6 +326,29 @@ void GlDevice::Impl::EnsureTargets(int w, int h, int wantSamples) {
         }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlDevice::Impl::EnsurePicture() {
+    if (pictureFbo) return;
+    glGenFramebuffers(1, &pictureFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, pictureFbo);
+    glGenRenderbuffers(1, &pictureColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, pictureColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, pictureColor);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("Render: picture target incomplete");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlDevice::Impl::ComposeOnto(GLuint fbo, const OverlayBatch& batch) {
+    // With the conversion off, copies from the sRGB view move bytes as they are; the
+    // overlay blends in sRGB, as its colours are given.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, width, height);
+    DrawOverlay(batch);
 }
 
 void GlDevice::Impl::EnsureShadow(int resolution) {
@@ -812,20 +830,9 @@ void GlDevice::DrawFrame(const FrameData& f, const OverlayBatch& overlay) {
         }
         d.hasScene = true;
     }
-    // With the conversion off, copies between the sRGB view and the picture move bytes as they
-    // are; the overlay blends in sRGB, as its colours are given.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.resolveFbo);
-    glBlitFramebuffer(0, 0, f.width, f.height, 0, 0, f.width, f.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, d.resolveFbo);
-    glViewport(0, 0, f.width, f.height);
-    d.DrawOverlay(overlay);
+    d.ComposeOnto(0, overlay);
+    d.lastOverlay = overlay;
     d.hasFrame = true;
-
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.resolveFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, f.width, f.height, 0, 0, f.width, f.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (d.options.present) d.options.present();
     if (d.frameNo % 60 == 0) d.Sweep();
 }
@@ -896,10 +903,12 @@ bool GlDevice::ReadLastFrame(PixelImage& out) {
     out.width = d.width;
     out.height = d.height;
     out.rgba.assign(static_cast<std::size_t>(d.width * d.height * 4), 0);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.resolveFbo);
+    d.EnsurePicture();
+    d.ComposeOnto(d.pictureFbo, d.lastOverlay);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.pictureFbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, d.width, d.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
     return true;
 }
