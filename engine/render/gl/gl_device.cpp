@@ -24,6 +24,7 @@
 #include "engine/render/frustum.h"
 #include "engine/render/gl/shaders.h"
 #include "engine/render/reflection_probe.h"
+#include "engine/render/shadow_cache.h"
 
 namespace engine::gl {
 namespace {
@@ -153,8 +154,12 @@ struct GlDevice::Impl {
     bool shadowValid = false;
     Mat4 lightViewProj{1.0f};
     float shadowTexelWorld = 0, shadowDepthRange = 1;
-    std::uint64_t shadowHash = 0;  // what the shadow map holds; the same casters are not drawn again
     std::uint64_t shadowDraws = 0;
+    // The casters that stand still, drawn once; the live map starts from them.
+    GLuint staticShadowFbo = 0, staticShadowTex = 0;
+    ShadowCasterCache shadowCache;
+    std::vector<ShadowCaster> casters;
+    std::vector<const engine::DrawItem*> casterItems;
 
     GLuint overlayVao = 0, overlayVbo = 0, overlayEbo = 0;
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
@@ -169,6 +174,7 @@ struct GlDevice::Impl {
     void EnsurePicture();
     void ComposeOnto(GLuint fbo, const OverlayBatch& batch);
     void EnsureShadow(int resolution);
+    void EnsureStaticShadow();
     GpuMesh& Upload(const Mesh& mesh);
     GLuint TextureFor(const Texture& texture);
     void ShadowPass(const FrameData& f);
@@ -255,6 +261,8 @@ GlDevice::Impl::~Impl() {
     }
     glDeleteFramebuffers(1, &shadowFbo);
     glDeleteTextures(1, &shadowTex);
+    glDeleteFramebuffers(1, &staticShadowFbo);
+    glDeleteTextures(1, &staticShadowTex);
     glDeleteVertexArrays(1, &overlayVao);
     glDeleteBuffers(1, &overlayVbo);
     glDeleteBuffers(1, &overlayEbo);
@@ -351,13 +359,12 @@ void GlDevice::Impl::ComposeOnto(GLuint fbo, const OverlayBatch& batch) {
     DrawOverlay(batch);
 }
 
-void GlDevice::Impl::EnsureShadow(int resolution) {
-    if (resolution == shadowResolution && shadowTex) return;
-    glDeleteFramebuffers(1, &shadowFbo);
-    glDeleteTextures(1, &shadowTex);
-    shadowResolution = resolution;
-    glGenTextures(1, &shadowTex);
-    glBindTexture(GL_TEXTURE_2D, shadowTex);
+namespace {
+
+// A depth texture that the lit shaders read with hardware comparison, and its framebuffer.
+void MakeShadowMap(int resolution, GLuint& fbo, GLuint& tex) {
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution, resolution, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
                  nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -366,14 +373,33 @@ void GlDevice::Impl::EnsureShadow(int resolution) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
     const GLenum none = GL_NONE;
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("Render: shadow map incomplete");
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+}  // namespace
+
+void GlDevice::Impl::EnsureShadow(int resolution) {
+    if (resolution == shadowResolution && shadowTex) return;
+    glDeleteFramebuffers(1, &shadowFbo);
+    glDeleteTextures(1, &shadowTex);
+    glDeleteFramebuffers(1, &staticShadowFbo);
+    glDeleteTextures(1, &staticShadowTex);
+    staticShadowFbo = staticShadowTex = 0;
+    shadowCache.Reset();
+    shadowResolution = resolution;
+    MakeShadowMap(resolution, shadowFbo, shadowTex);
+}
+
+// Made when something first moves in front of a steady light: a still world needs one map.
+void GlDevice::Impl::EnsureStaticShadow() {
+    if (!staticShadowTex) MakeShadowMap(shadowResolution, staticShadowFbo, staticShadowTex);
 }
 
 GpuMesh& GlDevice::Impl::Upload(const Mesh& mesh) {
@@ -509,40 +535,63 @@ void GlDevice::Impl::ShadowPass(const FrameData& f) {
     shadowTexelWorld = texel;
     shadowValid = true;
 
-    // The same casters from the same light give the same map: keep it.
+    // Only what moved since the last pass is drawn again (see ShadowCasterCache).
     const Frustum lightFrustum(lightViewProj);
-    Hasher hash;
-    hash.Add(lightViewProj);
-    hash.Add(shadowResolution);
+    casterItems.clear();
+    casters.clear();
     for (const engine::DrawItem& item : f.opaque) {
         if (!item.castShadows || !lightFrustum.Intersects(item.bounds)) continue;
-        hash.Add(item.mesh->id());
-        hash.Add(item.mesh->revision());
-        hash.Add(item.model);
+        Hasher key;
+        key.Add(item.mesh->id());
+        key.Add(item.mesh->revision());
+        key.Add(item.model);
+        casterItems.push_back(&item);
+        casters.push_back({key.value(), item.bounds});
     }
-    if (hash.value() == shadowHash) return;
-    shadowHash = hash.value();
+    const ShadowPlan plan = shadowCache.Next(lightViewProj, shadowResolution, casters);
+    if (plan.keep) return;
     ++shadowDraws;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glViewport(0, 0, shadowResolution, shadowResolution);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(2.0f, 4.0f);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, shadowResolution, shadowResolution);
     glUseProgram(shadow.id);
-    for (const engine::DrawItem& item : f.opaque) {
-        if (!item.castShadows || !lightFrustum.Intersects(item.bounds)) continue;
-        GpuMesh& g = Upload(*item.mesh);
-        const Mat4 mvp = lightViewProj * item.model;
-        glUniformMatrix4fv(shadow.U("uLightMvp"), 1, GL_FALSE, glm::value_ptr(mvp));
-        glBindVertexArray(g.vao);
-        glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+    auto draw = [&](const std::vector<std::size_t>& which) {
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(2.0f, 4.0f);
+        for (std::size_t i : which) {
+            const engine::DrawItem& item = *casterItems[i];
+            GpuMesh& g = Upload(*item.mesh);
+            const Mat4 mvp = lightViewProj * item.model;
+            glUniformMatrix4fv(shadow.U("uLightMvp"), 1, GL_FALSE, glm::value_ptr(mvp));
+            glBindVertexArray(g.vao);
+            glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    };
+    if (plan.bakeStatic) {
+        EnsureStaticShadow();
+        glBindFramebuffer(GL_FRAMEBUFFER, staticShadowFbo);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        draw(plan.statics);
     }
-    glDisable(GL_POLYGON_OFFSET_FILL);
+    if (plan.fromStatic) {
+        if (!plan.restore.empty()) {
+            const TexelRect& r = plan.restore;
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, staticShadowFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
+            glBlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        draw(plan.statics);
+    }
+    draw(plan.dynamics);
 }
 
 void GlDevice::Impl::DrawSky(const FrameData& f, const Mat4& viewProj) {
