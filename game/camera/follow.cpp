@@ -83,7 +83,11 @@ void Follow::Update() {
          engine::Input::GetKeyDown(engine::Key::GamepadRightShoulder)) && engine::Time::timeScale > 0)
         ToggleZoom();
 
-    if (const engine::Object* t = target.Get()) transform().SetPosition(t->transform().position());
+    if (const engine::Object* t = target.Get()) {
+        transform().SetPosition(t->transform().position());
+        // Whatever stands between the camera and the ball opens up to show it.
+        if (followCamera) followCamera->seeThroughTarget = t->transform().position();
+    }
 
     // A held control starts slowly for fine aiming, overshoots full speed towards the end
     // of the first second, then settles at full speed.
