@@ -88,6 +88,8 @@ public:
     bool AskingForNewGame() const;
     const std::vector<int>& SceneIndices() const { return sceneIndices; }
     float LoadingBarWidth() const { return loadingBarWidth; }
+    /// The full width of the loading bar, for a layout that changes it.
+    void SetLoadingBarWidth(float width) { loadingBarWidth = width; }
 
     static constexpr const char* kSignedInKey = "signedIn";
     static constexpr const char* kCourseCannotLoad = "The course cannot be loaded";
