@@ -586,11 +586,13 @@ engine::BuildSteps Build(engine::Scene& /*scene*/, MainMenuSceneOptions options)
     auto* camera = cameraObject->AddComponent<engine::Camera>();
     camera->SetFieldOfView(40);
     camera->SetClipPlanes(0.1f, 200);
-    if (!engine::Object::Find("EventSystem")) {
-        Object* events = Object::Create("EventSystem");
+    Object* events = engine::Object::Find("EventSystem");
+    if (!events) {
+        events = Object::Create("EventSystem");
         events->AddComponent<engine::EventSystem>();
         events->AddComponent<engine::GamepadNavigation>();
     }
+    const engine::Ref<engine::GamepadNavigation> navigation = events->GetComponent<engine::GamepadNavigation>();
 
     std::optional<tk::CourseDef> courses[2];
     for (int i = 0; i < 2; ++i) {
@@ -759,7 +761,7 @@ engine::BuildSteps Build(engine::Scene& /*scene*/, MainMenuSceneOptions options)
     news->background = &newsBackdrop->gameObject();
     newsButton->onClick.AddListener([news] { news->OnOpenNews(); });
 
-    practice::BuildTrackPicker(canvas, {cards[0], cards[1]}, controller, {courses[0], courses[1]},
+    TrackPicker* picker = practice::BuildTrackPicker(canvas, {cards[0], cards[1]}, controller, {courses[0], courses[1]},
                                {looks[0].title, looks[1].title}, store, pixelsPerUnit, startUnits);
 
     // "New Game" over a game in progress asks first.
@@ -834,7 +836,27 @@ engine::BuildSteps Build(engine::Scene& /*scene*/, MainMenuSceneOptions options)
     };
 
     // Every part is placed for the screen now, and again whenever the screen changes shape.
-    canvas->AddComponent<engine::ScreenLayout>()->Add([parts](Vec2 units) { menu_layout::LayOutMenu(*parts, units); });
+    auto* screenLayout = canvas->AddComponent<engine::ScreenLayout>();
+    screenLayout->Add([parts](Vec2 units) { menu_layout::LayOutMenu(*parts, units); });
+    screenLayout->Add([picker = engine::Ref<TrackPicker>(picker)](Vec2) {
+        if (TrackPicker* p = picker.Get(); p && p->IsOpen()) p->Open(p->OpenLevel());  // its tiles fit the new shape
+    });
+
+    // A controller: the focus starts on the main action, B closes the topmost page.
+    if (engine::GamepadNavigation* pad = navigation.Get()) pad->firstChoices = {continueButton, newGame};
+    controller->backSteps = {
+        [notice = engine::Ref<DataSettings>(dataSettings)] {
+            DataSettings* d = notice.Get();
+            if (!d || !d->Showing()) return false;
+            d->Dismiss();
+            return true;
+        },
+        [picker = engine::Ref<TrackPicker>(picker)] {
+            TrackPicker* p = picker.Get();
+            if (!p || !p->IsOpen()) return false;
+            p->Close();
+            return true;
+        }};
 
     auto* selector = canvas->AddComponent<BackgroundSelector>();
     selector->backgrounds = {backgrounds[0], backgrounds[1]};
