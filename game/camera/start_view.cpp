@@ -144,9 +144,11 @@ View Frame(const Query& q) {
                     }
                     continue;
                 }
-                // Nearest the usual look (its tilt, then its distance), with the ball low in the
-                // free part: the way ahead fills the picture rather than the border behind.
-                const float ballLow = q.safe.bottom + 0.3f * (q.safe.top - q.safe.bottom);
+                // Nearest the usual look (its tilt, then its distance), with the ball near the
+                // middle of the screen, a little below the free part's middle: lower would give
+                // more of the way ahead, but the first track's hint cards need the room beside
+                // the turning controls.
+                const float ballLow = q.safe.bottom + 0.43f * (q.safe.top - q.safe.bottom);
                 const float cost = std::abs(pitch - r.pitch) / 10.0f + std::abs(d - r.distance) / 0.5f +
                                    std::abs(ballY - ballLow) * 3.0f;
                 if (cost < bestCost) {
