@@ -211,7 +211,9 @@ async function play(browser, address) {
   await picture("web-phone-resumed.png");
 
   // The browser takes the WebGL context away (as a phone does under memory pressure) and
-  // gives it back: the game goes on meanwhile and then shows the round as it was.
+  // gives it back: the game goes on meanwhile and then shows the round as it was. (A turn
+  // of the camera first, so the picture compared is one the 3D view was drawn for.)
+  await drag({ x: 420, y: 200 }, { x: 520, y: 200 }, 6, 30);
   await frames(30);
   const shown = await page.screenshot({ encoding: "base64" });
   const lost = await page.evaluate(() => {
@@ -227,6 +229,7 @@ async function play(browser, address) {
     await page.evaluate(() => window.minigolfContext.restoreContext());
     await frames(10);
     const redrawn = await page.screenshot({ encoding: "base64" });
+    if (pictures) fs.writeFileSync(path.join(pictures, "web-phone-context-restored.png"), Buffer.from(redrawn, "base64"));
     check(blank !== shown && redrawn === shown, "the restored context shows the round as it was");
     s = await state();
     check(s.track === 0 && s.strokes === 1 && s.uiState === "AimView", "the round is where it was after the context came back");
