@@ -1,6 +1,7 @@
 // What reaches the picture: sky, lit colours, shadows, quality levels, probes, overlay,
 // screenshots and the OpenGL ES shader sources.
 
+#include <cstring>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -171,6 +172,32 @@ TEST_F(GlTest, ScreenshotIsThePictureAsPng) {
     for (auto [x, y] : {std::pair{0, 0}, {kWidth - 1, kHeight - 1}, {kWidth / 3, kHeight / 2}})
         EXPECT_EQ(Distance(back.At(x, y), image.At(x, y)), 0.0f) << x << "," << y;
     std::filesystem::remove(path);
+}
+
+// The sun's map is made from a kept map of what stands still each frame something moves:
+// the moving box's shadow must be where a map drawn from scratch puts it, and nowhere else.
+TEST_F(GlTest, AMovingCasterLeavesNoShadowWhereItWas) {
+    auto place = [](const render_scene::TestScene& scene, int step) {
+        scene.ball->SetActive(false);  // its probe would show the box where it was when the probe was drawn
+        scene.box->transform().SetPosition({-1.5f + 0.4f * static_cast<float>(step), 0.5f, 0.3f * static_cast<float>(step)});
+    };
+    engine::QualitySettings::SetQualityLevel(1);  // hard shadows: every texel shows
+    auto scene = render_scene::BuildTestScene();
+    PixelImage moved;
+    for (int step = 0; step < 8; ++step) {
+        place(scene, step);
+        moved = Draw();
+    }
+    StartEngine();
+    engine::QualitySettings::SetQualityLevel(1);
+    scene = render_scene::BuildTestScene();
+    place(scene, 7);
+    const PixelImage fresh = Draw();
+    ASSERT_EQ(moved.rgba.size(), fresh.rgba.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < fresh.rgba.size(); i += 4)
+        if (std::memcmp(&moved.rgba[i], &fresh.rgba[i], 3) != 0) ++differing;
+    EXPECT_EQ(differing, 0) << "pixels that differ from the picture drawn from scratch";
 }
 
 class GlEsTest : public GlTest {
