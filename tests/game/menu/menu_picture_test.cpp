@@ -169,7 +169,18 @@ TEST_F(MenuPicture, BothPagesAndTheLoadingBar) {
     ASSERT_NE(menu, nullptr);
     menu->PlaySelectedScene();
     Run(*engine, 31 + 18);  // the fade, then about half of the load
-    Save(*renderer, "menu-loading.png");
+    const engine::PixelImage loading = Save(*renderer, "menu-loading.png");
+    // Under the opaque loading screen the menu's world is not drawn any more, and the screen
+    // covers the whole picture (corner to corner in its own colour).
+    EXPECT_FALSE(renderer->lastFrame().hasCamera);
+    EXPECT_TRUE(renderer->lastFrame().opaque.empty());
+    const engine::Color background = menu->loadingBackground->color();
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{loading.width - 1, loading.height - 1}}) {
+        const engine::Color c = loading.At(x, y);
+        EXPECT_NEAR(c.r, background.r, 2.0f / 255) << x << "," << y;
+        EXPECT_NEAR(c.g, background.g, 2.0f / 255) << x << "," << y;
+        EXPECT_NEAR(c.b, background.b, 2.0f / 255) << x << "," << y;
+    }
 }
 
 TEST_F(MenuPicture, DataNoticeAndItsLongerExplanation) {
