@@ -12,6 +12,7 @@
 #include "engine/ui/pointer_events.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine {
 namespace {
@@ -43,6 +44,16 @@ void Band(Object* ring, float gap, float width, const Color& color) {
     Bar(ring, {0, 1}, {1, 1}, {0.5f, 0}, {0, gap}, {along, width}, color);
 }
 
+// Whether something else would take a finger at `point` (a dialog over the control).
+bool Covered(const Selectable& s, Vec2 point) {
+    const UISystem* ui = UISystem::Current();
+    if (!ui) return false;
+    const Object* hit = ui->Raycast(point);
+    for (const Object* o = hit; o; o = o->parent())
+        if (o == &s.gameObject()) return false;
+    return hit != nullptr;
+}
+
 }  // namespace
 
 bool GamepadNavigation::Usable(const Selectable& s) const {
@@ -53,7 +64,8 @@ bool GamepadNavigation::Usable(const Selectable& s) const {
     const Rect r = ScreenRectOf(s);
     if (r.width <= 0 || r.height <= 0) return false;
     const Rect screen{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
-    return screen.Contains(r.center());
+    if (!screen.Contains(r.center())) return false;
+    return !Covered(s, r.center());
 }
 
 std::vector<Selectable*> GamepadNavigation::Candidates() const {
@@ -95,7 +107,13 @@ void GamepadNavigation::Move(Vec2 direction) {
     const std::vector<Selectable*> candidates = Candidates();
     if (candidates.empty()) return;
     if (!from) {
-        // The first press only shows where the focus is: the top control, leftmost of a row.
+        // The first press only shows where the focus is: the screen's main action, else the
+        // top control, leftmost of a row.
+        for (const Ref<Selectable>& choice : firstChoices)
+            if (Selectable* s = choice.Get(); s && Usable(*s)) {
+                Focus(s);
+                return;
+            }
         Selectable* first = candidates.front();
         for (Selectable* s : candidates) {
             const Vec2 c = ScreenRectOf(*s).center(), best = ScreenRectOf(*first).center();

@@ -3,7 +3,10 @@
 // that scene's EventSystem; it acts only while that event system is the current one.
 //
 // The D-pad moves the focus to the nearest control shown in the direction pressed (an
-// interactable Selectable of this scene, active, under enabled canvases, on the screen).
+// interactable Selectable of this scene, active, under enabled canvases, on the screen, and
+// not covered: a finger at its centre would press it, so a dialog's backdrop keeps the focus
+// on the dialog). The first press focuses the first usable control of `firstChoices`, else
+// the top control (leftmost of its row).
 // A clicks the focused control on its release (a button's click, a toggle switched; the
 // press and the release are both A's, as a finger's are). On a focused slider D-pad left
 // and right move the value by `sliderStep` of its range instead.
@@ -29,6 +32,8 @@ public:
     float ringWidth = 6;    // canvas units, each band
     float ringGap = 6;      // canvas units between the control and the ring
     float sliderStep = 0.1f;
+    /// Where the first press puts the focus, in order of preference (the screen's main action).
+    std::vector<Ref<Selectable>> firstChoices;
 
     Selectable* focused() const { return focused_.Get(); }
     /// Moves the focus (and the ring) to `s`; null hides both.

@@ -24,6 +24,10 @@ public:
     void FadeInDialog();
     void EnableDialog();
     void ShowMoreInformation();
+    /// True while the notice is on the screen (not faded out).
+    bool Showing() const;
+    /// Fades the notice out without taking it as read: it shows again at the next start.
+    void Dismiss();
 
 private:
     void FadeOutDialog();

@@ -146,6 +146,17 @@ void MainMenuController::Start() {
 
 void MainMenuController::Update() {
     if (engine::Input::GetKeyDown(engine::Key::Escape)) QuitGame();
+    if (engine::Input::GetKeyDown(engine::Key::GamepadB)) Back();
+}
+
+bool MainMenuController::Back() {
+    for (const std::function<bool()>& step : backSteps)
+        if (step && step()) return true;
+    if (AskingForNewGame()) {
+        CancelNewGame();
+        return true;
+    }
+    return false;
 }
 
 void MainMenuController::OnDestroy() {

@@ -6,7 +6,8 @@
 // course (keeping or deleting its saved game) behind a fade with a loading bar, checks the
 // records against each course's par and reports the matching achievements, keeps the
 // game-services sign-in across runs (preference "signedIn": 1 signed in, 0 not), opens the
-// achievements screen and quits on Escape (the phone's back key).
+// achievements screen and quits on Escape (the phone's back key). A controller's B backs out
+// of the new-game question and the menu's other pages, never out of the game.
 //
 // Creation (Awake) registers with the carousel, resolves the build indices, runs the par
 // check and the automatic sign-in; Start resets the time scale, the fade and the bar.
@@ -62,6 +63,10 @@ public:
     /// Whether course `level`'s file can be loaded now; empty: always. A course that cannot
     /// be loaded is not started: the menu stays and says so.
     std::function<bool(int level)> courseLoads;
+    /// The menu's other pages that a controller's B closes (the practice picker, the data
+    /// notice), topmost first: each closes its page and returns true, or returns false when
+    /// its page is not open.
+    std::vector<std::function<bool()>> backSteps;
 
     // [SECTION] bound to the menu's buttons
     /// Starts the selected course as it was left (its saved game, if any, resumes).
@@ -75,6 +80,9 @@ public:
     void ShowGooglePlayAchievements();
     void UpdateGooglePlayIcons();
     void QuitGame();
+    /// A controller's B: closes the new-game question or the topmost open page; true when
+    /// something closed. On the bare menu it does nothing (the phone's back key quits).
+    bool Back();
 
     // [SECTION] lifecycle
     void Awake() override;
@@ -89,6 +97,8 @@ public:
     bool AskingForNewGame() const;
     const std::vector<int>& SceneIndices() const { return sceneIndices; }
     float LoadingBarWidth() const { return loadingBarWidth; }
+    /// The full width of the loading bar, for a layout that changes it.
+    void SetLoadingBarWidth(float width) { loadingBarWidth = width; }
 
     static constexpr const char* kSignedInKey = "signedIn";
     static constexpr const char* kCourseCannotLoad = "The course cannot be loaded";

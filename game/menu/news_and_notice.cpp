@@ -11,6 +11,7 @@
 #include "engine/ui/animator.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
 #include "game/menu/data_settings.h"
 #include "game/menu/news_header.h"
 #include "game/menu/open_hyperlinks.h"
@@ -125,6 +126,15 @@ void DataSettings::FadeInDialog() {
 }
 
 void DataSettings::ShowMoreInformation() { Fire("infoIn"); }
+
+bool DataSettings::Showing() const {
+    const engine::Object* root = dialogRoot.Get();
+    if (!root || !root->activeInHierarchy()) return false;
+    const auto* rt = root->GetComponent<engine::RectTransform>();
+    return !rt || (!rt->poseHidden() && !rt->poseLeaving());
+}
+
+void DataSettings::Dismiss() { FadeOutDialog(); }
 
 void DataSettings::FadeOutDialog() { Fire("out"); }
 

@@ -162,6 +162,15 @@ void ScrollSnapRect::Update() {
     }
 }
 
+void ScrollSnapRect::Relayout() {
+    if (!_container || !_scrollRectRect) return;
+    SetPagePositions();
+    _lerp = false;
+    if (_scrollRectComponent) _scrollRectComponent->SetVelocity({0, 0});
+    SetPage(_currentPage);
+    if (_showPageSelection) SetPageSelection(_currentPage);
+}
+
 void ScrollSnapRect::NextScreen() { LerpToPage(_currentPage + 1); }
 void ScrollSnapRect::PreviousScreen() { LerpToPage(_currentPage - 1); }
 

@@ -9,8 +9,9 @@
 // whenever the page nearest to the view changes, and (0, 0) once at the end of start-up.
 //
 // The scroll view still moves the content under the finger; switch its inertia off so the
-// glide is the only movement after a release. Page count, page size and positions are fixed
-// at start-up. Main thread only.
+// glide is the only movement after a release. The page count is fixed at start-up; the
+// pages' positions follow the view's size when Relayout is called (the menu's layout does
+// on every change of the screen). Main thread only.
 
 #include <optional>
 #include <vector>
@@ -55,6 +56,9 @@ public:
 
     void NextScreen();
     void PreviousScreen();
+    /// Places the pages again for the view's size now and shows the current page at once
+    /// (a glide under way ends there). Nothing happens before start-up.
+    void Relayout();
 
     void Start() override;
     void Update() override;

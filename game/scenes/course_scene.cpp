@@ -34,12 +34,14 @@
 #include "game/replay/shot_recorder.h"
 #include "game/scenes/course_interface.h"
 #include "game/scenes/rescue_notice_view.h"
+#include "game/scenes/tutorial_hints_view.h"
 #include "game/scenes/save_notice_view.h"
 #include "game/menu/main_menu_controller.h"
 #include "game/scenes/course_world.h"
 #include "game/scenes/hold_control.h"
 #include "game/ui/hand_layout.h"
 #include "game/ui/text_scale.h"
+#include "game/ui/track_intro.h"
 #include "game/ui/scoreboard_mirror.h"
 
 using engine::Object;
@@ -189,10 +191,25 @@ engine::BuildSteps BuildCourse(int level) {
     hands->mirrored.emplace_back(replayPlayer->controls->GetComponent<engine::RectTransform>());
     auto* bests = controller->AddComponent<TrackBestsKeeper>();
     bests->countsForBests = !game->practice;
-    if (game->practice) practice::BuildPracticeInterface(recorder);
-    replay::BuildGhostInterface(level);
+    PracticeControls* practiceControls = game->practice ? practice::BuildPracticeInterface(recorder) : nullptr;
+    GhostTrace* ghost = replay::BuildGhostInterface(level);
     if (const auto* mirror = face.endscreenScoreboard->gameObject().GetComponent<ScoreboardMirror>())
         bests->grids.push_back(mirror->grid);
+
+    // Last, so the hint cards draw over the rest of the interface; they keep clear of every
+    // control, wherever the hand, the text size and the screen's shape put it.
+    TutorialHintTargets hintTargets;
+    hintTargets.rotate = {hands->rotateLeft, hands->rotateRight};
+    hintTargets.shot = {hands->shotButton, hands->strengthSlider};
+    hintTargets.overview = {face.overviewButton->gameObject().GetComponent<engine::RectTransform>()};
+    if (hudInfo) hintTargets.counters = {hudInfo->GetComponent<engine::RectTransform>()};
+    hintTargets.keepClear = {hands->shotButton, hands->strengthSlider, hands->rotateLeft, hands->rotateRight};
+    hintTargets.keepClear.insert(hintTargets.keepClear.end(), hands->mirrored.begin(), hands->mirrored.end());
+    for (Object* o : std::initializer_list<Object*>{face.trackIntro->card ? &face.trackIntro->card->gameObject() : nullptr,
+                      practiceControls ? practiceControls->bar.Get() : nullptr, ghost ? ghost->scorePanel.Get() : nullptr})
+        if (o) hintTargets.keepClear.emplace_back(o->GetComponent<engine::RectTransform>());
+    hintTargets.ball = &world.ball->gameObject();
+    BuildTutorialHints(root, hintTargets);
 
     auto* music = controller->AddComponent<engine::MusicTrack>();
     music->clip = game::LoadSound(kMusic[level]);

@@ -30,6 +30,7 @@
 #include "game/course/goal.h"
 #include "game/course/hole_ring.h"
 #include "game/course/track.h"
+#include "game/scenery/cover_fade.h"
 #include "game/scenery/rotating.h"
 #include "game/scenery/sliding.h"
 #include "game/scenes/track_kit/course_parser.h"
@@ -228,6 +229,16 @@ Track* BuildTrack(const kit::CourseDef& course, int index, int playArea) {
     auto* ring = goal->gameObject().AddComponent<HoleRing>();
     ring->holeCenter = bp.holeCenter;
     ring->holeRadius = course.kit.holeRadius;
+
+    if (!bp.roof.empty()) {
+        // Tunnel roofs: their own material, which their fade makes see-through.
+        auto roofLook = engine::Material::Make(Color(1, 1, 1));
+        Object* roof = Surface("Roof", root, bp.roof, nullptr, roofLook, kProp, engine::Layers::kDefault);
+        for (const auto& shape : bp.roofColliders) Shape(roof, "RoofPlate", shape, kProp);
+        auto* fade = roof->AddComponent<CoverFade>();
+        fade->material = roofLook;
+        for (const kit::ColliderShape& a : bp.roofAreas) fade->areas.push_back({a.center - a.halfExtents, a.center + a.halfExtents});
+    }
 
     for (const kit::ColliderShape& shape : bp.bumperColliders)
         Shape(decoration, "Bumper", shape, kBumper)->gameObject().SetTag("Border");

@@ -27,6 +27,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/screen_layout.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/ui_builder.h"
 #include "engine/ui/ui_system.h"
@@ -38,6 +39,7 @@
 #include "game/practice/track_picker.h"
 #include "game/menu/menu_art.h"
 #include "game/menu/menu_backdrop.h"
+#include "game/menu/menu_layout.h"
 #include "game/menu/news_header.h"
 #include "game/menu/open_hyperlinks.h"
 #include "game/menu/play_button.h"
@@ -400,37 +402,6 @@ engine::CanvasGroup* Background(const char* name, Object* parent, engine::Textur
     return group;
 }
 
-struct Layout {
-    Vec2 units;
-    bool portrait = false;
-    Vec2 card{520, 380};
-    float carouselY = 10, carouselHeight = 420;
-    float arrowX = 330;
-    float pictureHeight = 220;
-};
-
-Layout MakeLayout() {
-    Layout l;
-    l.units = CanvasUnits();
-    l.portrait = l.units.y > l.units.x * 1.05f;
-    if (l.portrait) {
-        l.card.x = std::min(540.0f, l.units.x - 110);
-        l.card.y = std::min(560.0f, l.units.y - 560);
-        l.carouselHeight = l.card.y + 40;
-        l.carouselY = 60;
-        l.arrowX = l.card.x * 0.5f + 4;
-        l.pictureHeight = l.card.y * 0.58f;
-    } else {
-        l.carouselHeight = std::min(420.0f, l.units.y - 290);
-        l.card.y = l.carouselHeight - 36;
-        l.card.x = std::min(600.0f, l.card.y * 1.5f);
-        l.carouselY = 14;
-        l.arrowX = l.card.x * 0.5f + 70;
-        l.pictureHeight = l.card.y * 0.6f;
-    }
-    return l;
-}
-
 engine::Sprite DotSprite(engine::TextureStore* store, bool selected) {
     if (store)
         return selected ? menu_art::PillSprite(*store, 36, 14, kWhite) : menu_art::PillSprite(*store, 14, 14, kWhite.WithAlpha(0.6f));
@@ -439,69 +410,67 @@ engine::Sprite DotSprite(engine::TextureStore* store, bool selected) {
     return s;
 }
 
-// The course card: picture, title, par, record total and award.
-Ticket* BuildCard(Object* page, const Layout& l, int level, const CourseLook& look, int par,
-                  const std::optional<tk::CourseDef>& course, engine::TextureStore* store, float pixelsPerUnit) {
-    engine::Image* card = ui::CreatePanel("Ticket", page, {0, 0}, l.card, Color(1, 1, 1, 0.96f), 28);
+// The course card: picture, title, par, record total and award. Sizes and places come from
+// the menu's layout (menu_layout::LayOutMenu), which also paints the picture.
+Ticket* BuildCard(Object* page, menu_layout::Card& parts, int level, const CourseLook& look, int par,
+                  const std::optional<tk::CourseDef>& course, engine::TextureStore* store) {
+    engine::Image* card = ui::CreatePanel("Ticket", page, {0, 0}, {0, 0}, Color(1, 1, 1, 0.96f), 28);
     card->shadow = engine::UiShadow{Color(0.08f, 0.1f, 0.2f, 0.28f), {0, -10}, 36};
     card->raycastTarget = false;  // drags go through to the carousel
     Object* o = &card->gameObject();
-    const float w = l.card.x, h = l.card.y;
+    parts.page = page->GetComponent<engine::RectTransform>();
+    parts.card = card->rectTransform();
 
-    engine::Image* picture =
-        ui::CreatePanel("Picture", o, {0, 0}, {w, l.pictureHeight}, kWhite, 0, {0.5f, 1});
+    engine::Image* picture = ui::CreatePanel("Picture", o, {0, 0}, {0, 0}, kWhite, 0, {0.5f, 1});
     picture->raycastTarget = false;
+    parts.picture = picture->rectTransform();
     std::optional<engine::Sprite> sprite;
     if (store && course) {
-        const int pw = std::max(8, static_cast<int>(w * pixelsPerUnit));
-        const int ph = std::max(8, static_cast<int>(l.pictureHeight * pixelsPerUnit));
         engine::Sprite s;
         s.name = look.file;
-        s.pixelSize = {static_cast<float>(pw), static_cast<float>(ph)};
-        s.pixelsPerUnit = pixelsPerUnit;
-        s.texture = store->Add(menu_art::CoursePicture(*course, look.dioramaTrack, pw, ph, 28 * pixelsPerUnit));
         picture->SetSprite(s);
         sprite = s;
+        parts.store = store;
+        parts.paint = [course = *course, track = look.dioramaTrack](int w, int h, float corner) {
+            return menu_art::CoursePicture(course, track, w, h, corner);
+        };
     } else {
         picture->SetColor(look.view.skyTop);
         picture->cornerRadius = 28;
     }
 
-    const float body = h - l.pictureHeight;  // the white part under the picture
-    const float bodyY = -h * 0.5f + body * 0.5f;
-    const float pad = 30;
-    Text("Title", o, look.title, {-w * 0.5f + pad, bodyY + body * 0.17f}, {w * 0.62f, 50}, std::min(44.0f, body * 0.3f),
-         ui::kTextColor, engine::TextAlignment::Left, true, {0.5f, 0.5f})
-        ->rectTransform()
-        ->pivot = {0, 0.5f};
-    Text("Par", o, "\uE153  18 holes  \u00B7  Par " + std::to_string(par), {-w * 0.5f + pad, bodyY - body * 0.2f},
-         {w * 0.62f, 34}, std::min(24.0f, body * 0.17f), kMuted, engine::TextAlignment::Left, false, {0.5f, 0.5f})
-        ->rectTransform()
-        ->pivot = {0, 0.5f};
+    auto leftPivot = [](engine::Label* label) { label->rectTransform()->pivot = {0, 0.5f}; };
+    auto rightPivot = [](engine::Label* label) { label->rectTransform()->pivot = {1, 0.5f}; };
+    engine::Label* title = Text("Title", o, look.title, {0, 0}, {0, 0}, 44, ui::kTextColor, engine::TextAlignment::Left, true);
+    leftPivot(title);
+    engine::Label* parText = Text("Par", o, "\uE153  18 holes  \u00B7  Par " + std::to_string(par), {0, 0}, {0, 0}, 24,
+                                  kMuted, engine::TextAlignment::Left);
+    leftPivot(parText);
 
     // Whether the course was ever finished cannot change while the menu is open.
     const bool finished = ScoreManager::Instance().GetLevelCompleted(level);
-    Text("BestCaption", o, finished ? "BEST" : "NOT PLAYED\nYET", {w * 0.5f - pad, bodyY + body * 0.22f}, {170, 52}, std::min(20.0f, body * 0.14f), kMuted,
-         engine::TextAlignment::Right, true)
-        ->rectTransform()
-        ->pivot = {1, 0.5f};
-    engine::Label* score = Text("Score", o, "", {w * 0.5f - pad, bodyY - body * 0.12f}, {150, 60},
-                                std::min(54.0f, body * 0.4f), ui::kAccentColor, engine::TextAlignment::Right, true);
-    score->rectTransform()->pivot = {1, 0.5f};
+    engine::Label* best = Text("BestCaption", o, finished ? "BEST" : "NOT PLAYED\nYET", {0, 0}, {0, 0}, 20, kMuted,
+                               engine::TextAlignment::Right, true);
+    rightPivot(best);
+    engine::Label* score = Text("Score", o, "", {0, 0}, {0, 0}, 54, ui::kAccentColor, engine::TextAlignment::Right, true);
+    rightPivot(score);
+    parts.title = title->rectTransform();
+    parts.par = parText->rectTransform();
+    parts.best = best->rectTransform();
+    parts.score = score->rectTransform();
 
     // A game waiting on this course: which hole it reached, on the picture's lower edge.
     if (const int hole = SavedGameHole(level); hole > 0) {
         const std::string text = "\uE037  in progress: hole " + std::to_string(hole);
-        engine::Image* pill = ui::CreatePanel("InProgress", o, {pad * 0.6f, -l.pictureHeight + 16}, {300, 52},
-                                              ui::kAccentColor, 26, {0, 1});
+        engine::Image* pill = ui::CreatePanel("InProgress", o, {0, 0}, {300, 52}, ui::kAccentColor, 26, {0, 1});
         pill->rectTransform()->pivot = {0, 0};
         pill->raycastTarget = false;
         Text("Label", &pill->gameObject(), text, {0, 0}, {290, 44}, 24, kWhite, engine::TextAlignment::Center, true);
+        parts.inProgress = pill->rectTransform();
     }
 
     // The award: a gold medal pinned to the picture's corner.
-    engine::Image* award =
-        ui::CreatePanel("Award", o, {-22, -l.pictureHeight + 44}, {92, 92}, Color::Hex(0xF2C94C), 46, {1, 1});
+    engine::Image* award = ui::CreatePanel("Award", o, {0, 0}, {92, 92}, Color::Hex(0xF2C94C), 46, {1, 1});
     award->rectTransform()->pivot = {0.5f, 0.5f};
     award->shadow = engine::UiShadow{Color(0.35f, 0.22f, 0.0f, 0.3f), {0, -4}, 16};
     award->raycastTarget = false;
@@ -525,26 +494,23 @@ Ticket* BuildCard(Object* page, const Layout& l, int level, const CourseLook& lo
 
 // The first-run notice about the game's data: a short version, and the longer explanation
 // that "infoIn" brings in.
-void BuildDataNotice(Object* canvas, const Layout& l, DataSettings* settings) {
+void BuildDataNotice(Object* canvas, menu_layout::Parts& parts, DataSettings* settings) {
     Object* root = ui::CreateStretched("DataNotice", canvas);
     auto* dim = root->AddComponent<engine::Image>();
     dim->SetColor(Color(0.07f, 0.08f, 0.16f, 0.55f));  // takes every touch behind the notice
     auto* animator = root->AddComponent<engine::Animator>();
 
-    const Vec2 size = l.portrait ? Vec2(l.units.x - 60, 720) : Vec2(780, std::min(520.0f, l.units.y - 60));
-    engine::Image* panel = ui::CreatePanel("Panel", root, {0, 0}, size, ui::kPanelColor, 24);
+    engine::Image* panel = ui::CreatePanel("Panel", root, {0, 0}, {0, 0}, ui::kPanelColor, 24);
     panel->shadow = engine::UiShadow{Color(0.05f, 0.05f, 0.15f, 0.35f), {0, -10}, 40};
     Object* p = &panel->gameObject();
-    const float w = size.x, h = size.y;
-    Text("Title", p, "\uE88E  Your data", {0, h * 0.5f - 60}, {w - 80, 60}, 42, ui::kTextColor,
-         engine::TextAlignment::Center, true);
+    engine::Label* title =
+        Text("Title", p, "\uE88E  Your data", {0, 0}, {0, 0}, 42, ui::kTextColor, engine::TextAlignment::Center, true);
 
-    const Vec2 textSize(w - 100, h - 280);
     engine::Label* summary =
         Text("Summary", p,
              "Mini Golf keeps your scores, records and saved games on this phone.\n\n"
              "If you sign in to Google Play Games, your achievements are stored with your Google account.",
-             {0, 20}, textSize, 28, ui::kTextColor, engine::TextAlignment::Center);
+             {0, 0}, {0, 0}, 28, ui::kTextColor, engine::TextAlignment::Center);
     summary->lineSpacing = 0.15f;
     engine::Label* details = Text(
         "Details", p,
@@ -554,7 +520,7 @@ void BuildDataNotice(Object* canvas, const Layout& l, DataSettings* settings) {
         "Read <color=#FF8A3D><link=\"https://policies.google.com/privacy\">Google's privacy policy</link></color>.\n"
         "<b>News</b> at the top of the menu is fetched without anything about you.\n"
         "You can sign out at any time with the controller button.",
-        {0, 10}, {w - 80, h - 250}, 22, ui::kTextColor, engine::TextAlignment::TopLeft);
+        {0, 0}, {0, 0}, 22, ui::kTextColor, engine::TextAlignment::TopLeft);
     details->lineSpacing = 0.12f;
     details->raycastTarget = true;  // its links take clicks
     details->gameObject().AddComponent<OpenHyperlinks>();
@@ -562,12 +528,16 @@ void BuildDataNotice(Object* canvas, const Layout& l, DataSettings* settings) {
     detailsRt->SetPoseHidden(true);
     detailsRt->SetPose({0, {1, 1}, {0, -20}});
 
-    const float by = -h * 0.5f + 70;
-    const float bw = std::min(280.0f, (w - 100) * 0.5f);
-    engine::Button* more = ui::CreateButton("MoreButton", p, "\uE8FD More info", {-bw * 0.5f - 10, by}, {bw, 84}, ui::kTrackColor);
-    engine::Button* ok = ui::CreateButton("OkButton", p, "\uE5CA Got it", {bw * 0.5f + 10, by}, {bw, 84});
+    engine::Button* more = ui::CreateButton("MoreButton", p, "\uE8FD More info", {0, 0}, {0, 0}, ui::kTrackColor);
+    engine::Button* ok = ui::CreateButton("OkButton", p, "\uE5CA Got it", {0, 0}, {0, 0});
     more->onClick.AddListener([settings] { settings->ShowMoreInformation(); });
     ok->onClick.AddListener([settings] { settings->Confirm(); });
+    parts.noticePanel = panel->rectTransform();
+    parts.noticeTitle = title->rectTransform();
+    parts.noticeSummary = summary->rectTransform();
+    parts.noticeDetails = detailsRt;
+    parts.noticeMore = more->gameObject().GetComponent<engine::RectTransform>();
+    parts.noticeOk = ok->gameObject().GetComponent<engine::RectTransform>();
 
     animator->SetInOut(engine::AnimClip::PopIn(0.92f, 0.22f), engine::AnimClip::PopOut(0.92f, 0.18f));
     engine::AnimClip info;
@@ -592,8 +562,10 @@ void PlayClicks(Object* root, const std::shared_ptr<engine::AudioClip>& click) {
 engine::BuildSteps Build(engine::Scene& /*scene*/, MainMenuSceneOptions options) {
     engine::UISystem* uiSystem = engine::UISystem::Current();
     engine::TextureStore* store = uiSystem ? &uiSystem->textures() : nullptr;
-    const Layout l = MakeLayout();
-    const float pixelsPerUnit = engine::UiScreen::size.x / l.units.x;
+    const Vec2 startUnits = CanvasUnits();
+    const float pixelsPerUnit = engine::UiScreen::size.x / startUnits.x;
+    auto parts = std::make_shared<menu_layout::Parts>();
+    parts->pixelsPerUnit = [] { return engine::UiScreen::size.x / CanvasUnits().x; };
     const CourseLook looks[] = {ParkLook(), RooftopsLook()};
 
     // Step 1: the world around the dioramas, and the courses' data.
@@ -614,11 +586,13 @@ engine::BuildSteps Build(engine::Scene& /*scene*/, MainMenuSceneOptions options)
     auto* camera = cameraObject->AddComponent<engine::Camera>();
     camera->SetFieldOfView(40);
     camera->SetClipPlanes(0.1f, 200);
-    if (!engine::Object::Find("EventSystem")) {
-        Object* events = Object::Create("EventSystem");
+    Object* events = engine::Object::Find("EventSystem");
+    if (!events) {
+        events = Object::Create("EventSystem");
         events->AddComponent<engine::EventSystem>();
         events->AddComponent<engine::GamepadNavigation>();
     }
+    const engine::Ref<engine::GamepadNavigation> navigation = events->GetComponent<engine::GamepadNavigation>();
 
     std::optional<tk::CourseDef> courses[2];
     for (int i = 0; i < 2; ++i) {
@@ -663,7 +637,7 @@ engine::BuildSteps Build(engine::Scene& /*scene*/, MainMenuSceneOptions options)
     backgrounds[1]->alpha = 0;
 
     // The carousel: a full-width scroll view; its transparent image takes the drags.
-    Object* carouselObject = ui::CreateElement("Carousel", canvas, {0, l.carouselY}, {0, l.carouselHeight});
+    Object* carouselObject = ui::CreateElement("Carousel", canvas, {0, 0}, {0, 0});
     auto* carouselRt = carouselObject->GetComponent<engine::RectTransform>();
     carouselRt->anchorMin = {0, 0.5f};
     carouselRt->anchorMax = {1, 0.5f};
@@ -681,26 +655,31 @@ engine::BuildSteps Build(engine::Scene& /*scene*/, MainMenuSceneOptions options)
     // Back from a practice round: on the card of its course.
     carousel->startingPage = std::clamp(PracticeSession::Instance().TakeReturnPage().value_or(0), 0, 1);
 
+    parts->carousel = carouselRt;
+    parts->snap = carousel;
     Object* cards[2] = {};
+    parts->cards.resize(2);
     for (int i = 0; i < 2; ++i) {
-        Object* page = ui::CreateElement(i == 0 ? "ParkPage" : "RooftopsPage", content, {0, 0},
-                                         {l.card.x + 40, l.carouselHeight});
+        Object* page = ui::CreateElement(i == 0 ? "ParkPage" : "RooftopsPage", content, {0, 0}, {0, 0});
         const int par = i < static_cast<int>(options.courses.size()) ? options.courses[static_cast<std::size_t>(i)].par : 54;
-        cards[i] = &BuildCard(page, l, i, looks[i], par, courses[i], store, pixelsPerUnit)->gameObject();
+        cards[i] = &BuildCard(page, parts->cards[static_cast<std::size_t>(i)], i, looks[i], par, courses[i], store)->gameObject();
         if (i < static_cast<int>(options.courses.size()))
             page->GetComponent<SelectionScene>()->sceneName = options.courses[static_cast<std::size_t>(i)].name;
         co_yield i == 0 ? 0.65f : 0.8f;
     }
 
     // Step 5: the controls, the header, the notice and the loading screen.
-    engine::Button* prev = RoundButton("PrevButton", canvas, "\uE5CB", {-l.arrowX, l.carouselY}, 84, {0.5f, 0.5f});
-    engine::Button* next = RoundButton("NextButton", canvas, "\uE5CC", {l.arrowX, l.carouselY}, 84, {0.5f, 0.5f});
+    engine::Button* prev = RoundButton("PrevButton", canvas, "\uE5CB", {0, 0}, 84, {0.5f, 0.5f});
+    engine::Button* next = RoundButton("NextButton", canvas, "\uE5CC", {0, 0}, 84, {0.5f, 0.5f});
+    parts->prev = prev->gameObject().GetComponent<engine::RectTransform>();
+    parts->next = next->gameObject().GetComponent<engine::RectTransform>();
     prev->onClick.AddListener([carousel] { carousel->PreviousScreen(); });
     next->onClick.AddListener([carousel] { carousel->NextScreen(); });
     carousel->prevButton = &prev->gameObject();
     carousel->nextButton = &next->gameObject();
 
-    Object* icons = ui::CreateElement("PageIcons", canvas, {0, l.carouselY - l.carouselHeight * 0.5f - 6}, {120, 20});
+    Object* icons = ui::CreateElement("PageIcons", canvas, {0, 0}, {120, 20});
+    parts->pageIcons = icons->GetComponent<engine::RectTransform>();
     for (int i = 0; i < 2; ++i) {
         Object* dot = ui::CreateElement(i == 0 ? "Page1" : "Page2", icons, {i == 0 ? -14.0f : 14.0f, 0}, {14, 14});
         auto* image = dot->AddComponent<engine::Image>();
@@ -714,11 +693,9 @@ engine::BuildSteps Build(engine::Scene& /*scene*/, MainMenuSceneOptions options)
     carousel->unselectedPage = DotSprite(store, false);
 
     // Play and new game.
-    const Vec2 playSize = l.portrait ? Vec2(std::min(480.0f, l.units.x - 120), 100) : Vec2(300, 96);
-    const Vec2 playAt = l.portrait ? Vec2(0, 206) : Vec2(-166, 30);
-    const Vec2 newAt = l.portrait ? Vec2(0, 86) : Vec2(166, 30);
     engine::Button* continueButton =
-        ui::CreateButton("ContinueButton", canvas, "\uE037 Continue", playAt, playSize, ui::kAccentColor, {0.5f, 0});
+        ui::CreateButton("ContinueButton", canvas, "\uE037 Continue", {0, 0}, {0, 0}, ui::kAccentColor, {0.5f, 0});
+    parts->continueButton = continueButton->gameObject().GetComponent<engine::RectTransform>();
     continueButton->gameObject().GetComponent<engine::Image>()->shadow =
         engine::UiShadow{Color(1.0f, 0.45f, 0.1f, 0.35f), {0, -6}, 26};
     {
@@ -728,7 +705,8 @@ engine::BuildSteps Build(engine::Scene& /*scene*/, MainMenuSceneOptions options)
         continueButton->SetColors(colors);
     }
     engine::Button* newGame =
-        ui::CreateButton("NewGameButton", canvas, "\uE145 New Game", newAt, playSize, ui::kPanelColor, {0.5f, 0});
+        ui::CreateButton("NewGameButton", canvas, "\uE145 New Game", {0, 0}, {0, 0}, ui::kPanelColor, {0.5f, 0});
+    parts->newGame = newGame->gameObject().GetComponent<engine::RectTransform>();
     newGame->gameObject().GetComponent<engine::Image>()->shadow = engine::UiShadow{};
     Object* newLabel = newGame->gameObject().FindChild("Label");
     auto* press = newLabel->AddComponent<PlayButton>();
@@ -757,22 +735,23 @@ engine::BuildSteps Build(engine::Scene& /*scene*/, MainMenuSceneOptions options)
     signInIcon->raycastTarget = false;
     engine::Button* achievements = RoundButton("AchievementsButton", canvas, "\uEA23", {-136, -28}, 88, {1, 1});
     achievements->gameObject().FindChild("Label")->GetComponent<engine::Label>()->SetColor(Color::Hex(0xE0A100));
-    // Beside the others when there is room, under the sign-in button on a narrow phone.
-    const Vec2 infoAt = l.units.x < 760 ? Vec2(-28, -128) : Vec2(-244, -28);
-    engine::Button* info = RoundButton("InfoButton", canvas, "\uE88E", infoAt, 88, {1, 1});
+    engine::Button* info = RoundButton("InfoButton", canvas, "\uE88E", {0, 0}, 88, {1, 1});
+    parts->info = info->gameObject().GetComponent<engine::RectTransform>();
+    parts->controller = controller;
     signIn->onClick.AddListener([controller] { controller->ToggleGooglePlayGames(); });
     achievements->onClick.AddListener([controller] { controller->ShowGooglePlayAchievements(); });
     continueButton->onClick.AddListener([controller] { controller->PlaySelectedScene(); });
     newGame->onClick.AddListener([controller] { controller->NewGame(); });
 
     // The news line, under the title bar: hidden until the remote configuration says so.
-    const float newsWidth = l.portrait ? l.units.x - 60 : std::min(620.0f, l.units.x - 760);
-    const Vec2 newsAt = l.portrait ? Vec2(0, -236) : Vec2(0, -34);
-    Object* newsRoot = ui::CreateElement("NewsHeader", canvas, newsAt, {newsWidth, 72}, {0.5f, 1});
-    engine::Image* newsBackdrop = ui::CreatePanel("Backdrop", newsRoot, {0, 0}, {newsWidth, 72}, ui::kPanelColor, 36);
+    Object* newsRoot = ui::CreateElement("NewsHeader", canvas, {0, 0}, {0, 0}, {0.5f, 1});
+    engine::Image* newsBackdrop = ui::CreatePanel("Backdrop", newsRoot, {0, 0}, {0, 0}, ui::kPanelColor, 36);
     newsBackdrop->shadow = engine::UiShadow{};
-    engine::Label* newsText = Text("NewsText", newsRoot, "", {24, 0}, {newsWidth - 200, 60}, 24, ui::kTextColor,
+    engine::Label* newsText = Text("NewsText", newsRoot, "", {24, 0}, {0, 0}, 24, ui::kTextColor,
                                    engine::TextAlignment::Left, false, {0, 0.5f});
+    parts->news = newsRoot->GetComponent<engine::RectTransform>();
+    parts->newsBackdrop = newsBackdrop->rectTransform();
+    parts->newsText = newsText->rectTransform();
     newsText->rectTransform()->pivot = {0, 0.5f};
     engine::Button* newsButton = ui::CreateButton("NewsLinkButton", newsRoot, "", {-10, 0}, {150, 54}, ui::kAccentColor, {1, 0.5f});
     auto* news = newsRoot->AddComponent<NewsHeader>();
@@ -782,27 +761,27 @@ engine::BuildSteps Build(engine::Scene& /*scene*/, MainMenuSceneOptions options)
     news->background = &newsBackdrop->gameObject();
     newsButton->onClick.AddListener([news] { news->OnOpenNews(); });
 
-    practice::BuildTrackPicker(canvas, {cards[0], cards[1]}, controller, {courses[0], courses[1]},
-                               {looks[0].title, looks[1].title}, store, pixelsPerUnit, l.units);
+    TrackPicker* picker = practice::BuildTrackPicker(canvas, {cards[0], cards[1]}, controller, {courses[0], courses[1]},
+                               {looks[0].title, looks[1].title}, store, pixelsPerUnit, startUnits);
 
     // "New Game" over a game in progress asks first.
     Object* askCanvas = ui::CreateCanvas("NewGameCanvas", kReference, 9);
     Object* ask = ui::CreateStretched("NewGameDialog", askCanvas);
     ask->AddComponent<engine::Image>()->SetColor(Color(0.07f, 0.08f, 0.16f, 0.55f));  // takes every touch behind it
     {
-        const Vec2 size(std::min(760.0f, l.units.x - 60), 380);
-        engine::Image* panel = ui::CreatePanel("Panel", ask, {0, 0}, size, ui::kPanelColor, 24);
+        engine::Image* panel = ui::CreatePanel("Panel", ask, {0, 0}, {0, 0}, ui::kPanelColor, 24);
         panel->shadow = engine::UiShadow{Color(0.05f, 0.05f, 0.15f, 0.35f), {0, -10}, 40};
         Object* p = &panel->gameObject();
-        Text("Title", p, "Start a new game?", {0, size.y * 0.5f - 64}, {size.x - 60, 64}, 42, ui::kTextColor,
-             engine::TextAlignment::Center, true);
-        engine::Label* note = Text("Note", p, "", {0, 20}, {size.x - 80, 90}, 28, kMuted, engine::TextAlignment::Center);
-        const float bw = std::min(300.0f, (size.x - 100) * 0.5f);
-        const float by = -size.y * 0.5f + 70;
-        engine::Button* keep =
-            ui::CreateButton("KeepGameButton", p, "Cancel", {-bw * 0.5f - 10, by}, {bw, 88}, ui::kTrackColor);
-        engine::Button* fresh = ui::CreateButton("ConfirmNewGameButton", p, "\uE145 New Game", {bw * 0.5f + 10, by},
-                                                 {bw, 88});
+        engine::Label* title =
+            Text("Title", p, "Start a new game?", {0, 0}, {0, 0}, 42, ui::kTextColor, engine::TextAlignment::Center, true);
+        engine::Label* note = Text("Note", p, "", {0, 0}, {0, 0}, 28, kMuted, engine::TextAlignment::Center);
+        engine::Button* keep = ui::CreateButton("KeepGameButton", p, "Cancel", {0, 0}, {0, 0}, ui::kTrackColor);
+        engine::Button* fresh = ui::CreateButton("ConfirmNewGameButton", p, "\uE145 New Game", {0, 0}, {0, 0});
+        parts->newGamePanel = panel->rectTransform();
+        parts->newGameTitle = title->rectTransform();
+        parts->newGameNote = note->rectTransform();
+        parts->keepGame = keep->gameObject().GetComponent<engine::RectTransform>();
+        parts->confirmNewGame = fresh->gameObject().GetComponent<engine::RectTransform>();
         keep->onClick.AddListener([controller] { controller->CancelNewGame(); });
         fresh->onClick.AddListener([controller] { controller->ConfirmNewGame(); });
         controller->newGameDialog = ask;
@@ -813,7 +792,7 @@ engine::BuildSteps Build(engine::Scene& /*scene*/, MainMenuSceneOptions options)
     // The notice over everything but the loading screen.
     Object* noticeCanvas = ui::CreateCanvas("NoticeCanvas", kReference, 10);
     auto* dataSettings = noticeCanvas->AddComponent<DataSettings>();
-    BuildDataNotice(noticeCanvas, l, dataSettings);
+    BuildDataNotice(noticeCanvas, *parts, dataSettings);
     info->onClick.AddListener([dataSettings] { dataSettings->FadeInDialog(); });
 
     // The records are saved in the menu too: the player hears of a failing disk here as well.
@@ -826,11 +805,12 @@ engine::BuildSteps Build(engine::Scene& /*scene*/, MainMenuSceneOptions options)
     engine::Image* loadingBackground = overlay->AddComponent<engine::Image>();
     loadingBackground->SetColor(ui::kTextColor);
     Text("Loading", overlay, "Teeing up\u2026", {0, 60}, {600, 70}, 44, kWhite, engine::TextAlignment::Center, true);
-    const float barWidth = std::min(640.0f, l.units.x - 120);
-    engine::Image* track = ui::CreatePanel("LoadingTrack", overlay, {0, -20}, {barWidth, 22}, Color(1, 1, 1, 0.18f), 11);
+    engine::Image* track = ui::CreatePanel("LoadingTrack", overlay, {0, -20}, {0, 22}, Color(1, 1, 1, 0.18f), 11);
     track->raycastTarget = false;
-    engine::Image* bar = ui::CreatePanel("LoadingBar", &track->gameObject(), {0, 0}, {barWidth, 22}, ui::kAccentColor, 11,
+    engine::Image* bar = ui::CreatePanel("LoadingBar", &track->gameObject(), {0, 0}, {0, 22}, ui::kAccentColor, 11,
                                          {0, 0.5f});
+    parts->loadingTrack = track->rectTransform();
+    parts->loadingBar = bar->rectTransform();
     bar->raycastTarget = false;
 
     // Scene values of the menu.
@@ -855,6 +835,29 @@ engine::BuildSteps Build(engine::Scene& /*scene*/, MainMenuSceneOptions options)
     controller->courseLoads = [courses = options.contentDir / "courses"](int level) {
         return level >= 0 && level < 2 && tk::LoadCourseFile(courses / kCourseFiles[level]).ok();
     };
+
+    // Every part is placed for the screen now, and again whenever the screen changes shape.
+    auto* screenLayout = canvas->AddComponent<engine::ScreenLayout>();
+    screenLayout->Add([parts](Vec2 units) { menu_layout::LayOutMenu(*parts, units); });
+    screenLayout->Add([picker = engine::Ref<TrackPicker>(picker)](Vec2) {
+        if (TrackPicker* p = picker.Get(); p && p->IsOpen()) p->Open(p->OpenLevel());  // its tiles fit the new shape
+    });
+
+    // A controller: the focus starts on the main action, B closes the topmost page.
+    if (engine::GamepadNavigation* pad = navigation.Get()) pad->firstChoices = {continueButton, newGame};
+    controller->backSteps = {
+        [notice = engine::Ref<DataSettings>(dataSettings)] {
+            DataSettings* d = notice.Get();
+            if (!d || !d->Showing()) return false;
+            d->Dismiss();
+            return true;
+        },
+        [picker = engine::Ref<TrackPicker>(picker)] {
+            TrackPicker* p = picker.Get();
+            if (!p || !p->IsOpen()) return false;
+            p->Close();
+            return true;
+        }};
 
     auto* selector = canvas->AddComponent<BackgroundSelector>();
     selector->backgrounds = {backgrounds[0], backgrounds[1]};

@@ -7,8 +7,9 @@
 //
 // The menu starts a course by the build index of the scene whose path (or name) is the
 // course's `name` in `courses`: by default "Scenes/Park" for course 0 and "Scenes/Rooftops"
-// for course 1. The layout is made for the screen size at the time of the load (landscape
-// or portrait); the scene is built in steps, so an asynchronous load spreads over frames.
+// for course 1. The menu lays itself out for the screen's shape (landscape or portrait) and
+// again whenever it changes (game/menu/menu_layout.h); the scene is built in steps, so an
+// asynchronous load spreads over frames.
 
 #include <filesystem>
 #include <vector>

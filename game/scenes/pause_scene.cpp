@@ -277,6 +277,7 @@ Pause* BuildPauseMenu() {
     constexpr float kActionX = 1032;
     constexpr Vec2 kAction{504, 104};
     Button* resume = PrimaryButton("Resume", panel, Icon(kIconPlay, "Resume"), {kActionX, -160}, {504, 132});
+    events->gameObject().GetComponent<engine::GamepadNavigation>()->firstChoices = {resume};  // a pad's first press
     Button* restart = SecondaryButton("Restart", panel, Icon(kIconReplay, "Restart Track"), {kActionX, -326}, kAction);
     Button* skip = SecondaryButton("Skip", panel, Icon(kIconSkip, "Skip Track"), {kActionX, -450}, kAction);
     Button* quit = SecondaryButton("Quit", panel, Icon(kIconHome, "Quit to Menu"), {kActionX, -574}, kAction);

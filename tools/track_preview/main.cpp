@@ -83,7 +83,7 @@ void Sky(Image& img, const Color& top, const Color& horizon, int x0, int y0, int
 
 // Everything a preview shows of a track, in world space.
 std::vector<MeshData> SceneMeshes(const TrackBlueprint& bp, float ballRadius) {
-    std::vector<MeshData> meshes{bp.platform, bp.floor, bp.cup, bp.borders, bp.decoration};
+    std::vector<MeshData> meshes{bp.platform, bp.floor, bp.cup, bp.borders, bp.decoration, bp.roof};
     for (const MovingObstacle& o : bp.obstacles) {
         MeshData moved;
         moved.Append(o.mesh, math::Compose(o.pivot, o.rotation, Vec3(1)));

@@ -79,6 +79,19 @@ ShotPlanner::ShotPlanner(std::filesystem::path courseFile, const kit::CourseDef&
                         open.push({nd, j});
                     }
                 }
+            // A jump ramp leads over its gap to its landing (the search runs back from the
+            // hole, so the ramp is reached from the landing).
+            for (int rr = 0; rr < def.rows; ++rr)
+                for (int cc = 0; cc < def.cols; ++cc) {
+                    int lr = 0, lc = 0;
+                    if (!def.JumpLanding(rr, cc, lr, lc) || lr != r || lc != c) continue;
+                    const int j = rr * def.cols + cc;
+                    const float nd = d + course.kit.tileSize * static_cast<float>(std::abs(lr - rr) + std::abs(lc - cc));
+                    if (nd < best[static_cast<std::size_t>(j)]) {
+                        best[static_cast<std::size_t>(j)] = nd;
+                        open.push({nd, j});
+                    }
+                }
         }
         for (std::size_t i = 0; i < n; ++i) f.distance[i] = std::isfinite(best[i]) ? best[i] : -1.0f;
         f.centre[static_cast<std::size_t>(hole)] = f.blueprint.holeCenter;

@@ -28,6 +28,8 @@ enum class TileKind : std::uint8_t {
     Hole,     // flat fairway with the cup at the tile's centre
     Bridge,   // flat deck with no platform under it and no border towards empty space
     Ledge,    // flat fairway whose edges towards lower flat fairway are drops (a step down)
+    Gap,      // a chasm: no platform, the slab stops at its edges and the fairway beside it is open
+    Tunnel,   // flat fairway under a roof that spans its borders
 };
 
 /// Directions on the map. North is up the map (+z in the world), East is right (+x).
@@ -35,8 +37,10 @@ enum class Direction : std::uint8_t { North, East, South, West };
 
 inline bool IsPlayable(TileKind k) {
     return k == TileKind::Fairway || k == TileKind::Slope || k == TileKind::Start || k == TileKind::Hole ||
-           k == TileKind::Bridge || k == TileKind::Ledge;
+           k == TileKind::Bridge || k == TileKind::Ledge || k == TileKind::Tunnel;
 }
+/// Flat playable floor (every playable tile but a slope).
+inline bool IsFlatPlayable(TileKind k) { return IsPlayable(k) && k != TileKind::Slope; }
 
 /// Yaw in degrees that turns the world's forward (+z) to this direction (North 0, East 90).
 float DirectionYaw(Direction d);
@@ -102,6 +106,30 @@ inline bool IsMoving(ObstacleKind k) {
     return k == ObstacleKind::Bar || k == ObstacleKind::Windmill || k == ObstacleKind::Slider;
 }
 
+/// A quarter-circle corner: a curved wall of radius `outer` (tiles) around `centre`, a tile
+/// corner, closing the quadrant between `from` and the next direction clockwise (North:
+/// the north-east quadrant), and, when `inner` > 0, a curved wall of that radius on the
+/// inside of the bend. The lane between them may be banked: the floor rises towards the
+/// outer wall by up to `bank` (world units), easing in and out over the first and last
+/// third of the bend so it meets the straight tiles on either end without a kink.
+struct CurveDef {
+    engine::Vec2 centre{0, 0};            // map [col, row], whole numbers
+    Direction from = Direction::North;    // quadrant: from this direction to the next clockwise
+    int outer = 2;                        // tiles
+    float inner = 1;                      // tiles; 0: no inner wall
+    float bank = 0;                       // world units at the outer wall, the bend's middle
+    int level = 0;                        // of the tiles it covers (all the same)
+
+    /// First row and column of the square of tiles the quadrant covers (outer x outer).
+    int Row0() const;
+    int Col0() const;
+    /// Map point's distance from the centre (tiles) and angle through the bend, 0..1 from
+    /// the `from` end; false outside the quadrant's square.
+    bool Polar(float col, float row, float& radius, float& through) const;
+    /// How far (world units) the banked floor stands above the level at a map point.
+    float BankAt(float col, float row) const;
+};
+
 struct OverviewDef {
     bool hasCamera = false;                // otherwise the kit places it
     engine::Vec3 camera{0, 0, 0};          // map [col, row, height]
@@ -116,6 +144,7 @@ struct TrackDef {
     Direction startFacing = Direction::North;
     std::vector<PropDef> props;
     std::vector<ObstacleDef> obstacles;   // in file order
+    std::vector<CurveDef> curves;
     OverviewDef overview;
     engine::Vec3 origin{0, 0, 0};          // world position of the map's centre on the level-0 floor
 
@@ -125,6 +154,11 @@ struct TrackDef {
     bool PlayableAt(int row, int col) const { return InMap(row, col) && IsPlayable(At(row, col).kind); }
     /// Row and column of the first tile of that kind; false when there is none.
     bool Find(TileKind kind, int& row, int& col) const;
+    /// The curve whose square holds tile (row, col), or null.
+    const CurveDef* CurveAt(int row, int col) const;
+    /// Where a jump from tile (row, col) lands: a slope whose high end faces a gap, the
+    /// first tile past the gap along its direction, when that is playable.
+    bool JumpLanding(int row, int col, int& landRow, int& landCol) const;
     /// Track-local position (world units, origin at the map's centre) of a map point.
     engine::Vec3 MapToLocal(float col, float row, float height, float tileSize) const;
 };
@@ -132,7 +166,9 @@ struct TrackDef {
 /// Floor height of the playable tile (row, col) at (u, v) in [0, 1]^2 across it (u towards
 /// east, v towards north), in world units above level 0. A slope follows a cubic that
 /// eases in and out where it meets flat floor and runs straight where it continues another
-/// slope of the same direction, so ramps have no kink the ball would hop over.
+/// slope of the same direction, so ramps have no kink the ball would hop over. A slope
+/// whose high end faces a gap is a jump ramp: it steepens to its lip and throws the ball
+/// up over the gap. Banked curves add their bank.
 float FloorHeight(const TrackDef& track, const KitDimensions& kit, int row, int col, float u, float v);
 
 struct CourseDef {

@@ -1,5 +1,6 @@
 #include "game/scenes/track_kit/course_parser.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -186,6 +187,8 @@ bool ReadTiles(Reader& r, const json& rows, TrackDef& t) {
                 case 'H': tile.kind = TileKind::Hole; break;
                 case '=': tile.kind = TileKind::Bridge; break;
                 case 'd': tile.kind = TileKind::Ledge; break;
+                case '_': tile.kind = TileKind::Gap; break;
+                case 'n': tile.kind = TileKind::Tunnel; break;
                 case '^': tile = {TileKind::Slope, Direction::North, 0}; break;
                 case '>': tile = {TileKind::Slope, Direction::East, 0}; break;
                 case 'v': tile = {TileKind::Slope, Direction::South, 0}; break;
@@ -284,9 +287,12 @@ bool HoleReachable(const TrackDef& t, int startRow, int startCol, int holeRow, i
         auto [row, col] = open.front();
         open.pop_front();
         if (row == holeRow && col == holeCol) return true;
-        const int steps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-        for (const auto& s : steps) {
-            const int nr = row + s[0], nc = col + s[1];
+        int steps[5][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {0, 0}};
+        int jumpRow = 0, jumpCol = 0;
+        const bool jumps = t.JumpLanding(row, col, jumpRow, jumpCol);
+        if (jumps) steps[4][0] = jumpRow - row, steps[4][1] = jumpCol - col;
+        for (int i = 0; i < (jumps ? 5 : 4); ++i) {
+            const int nr = row + steps[i][0], nc = col + steps[i][1];
             if (!t.PlayableAt(nr, nc)) continue;
             char& mark = seen[static_cast<std::size_t>(nr * t.cols + nc)];
             if (mark) continue;
@@ -419,6 +425,129 @@ void ReadObstacles(Reader& r, const json& j, TrackDef& t, const KitDimensions& k
         r.Fail("more than " + std::to_string(kMaxObstacles) + " obstacles on one track");
 }
 
+// Most curves on one track, and the largest radius (tiles).
+constexpr std::size_t kMaxCurves = 8;
+constexpr int kMaxCurveRadius = 4;
+// Narrowest lane a curve may leave between its walls, in tiles: three balls on the kit's
+// tile, as a windmill's tunnel.
+constexpr float kCurveMinLane = 0.3f;
+
+bool ReadQuadrant(Reader& r, const json& value, Direction& out, const std::string& what) {
+    if (value.is_string()) {
+        const std::string s = value.get<std::string>();
+        if (s == "northeast") { out = Direction::North; return true; }
+        if (s == "southeast") { out = Direction::East; return true; }
+        if (s == "southwest") { out = Direction::South; return true; }
+        if (s == "northwest") { out = Direction::West; return true; }
+    }
+    r.Fail(what + " must be \"northeast\", \"southeast\", \"southwest\" or \"northwest\"");
+    return false;
+}
+
+// The tiles a curve's square holds must be plain fairway of one level where the lane
+// crosses them, and the square's edges that lie outside the lane (behind the outer wall or
+// inside the inner one) must not open onto other fairway, or a ball could get behind a wall.
+void CheckCurve(Reader& r, const TrackDef& t, CurveDef& c, const std::string& what) {
+    const int r0 = c.Row0(), c0 = c.Col0();
+    if (r0 < 0 || c0 < 0 || r0 + c.outer > t.rows || c0 + c.outer > t.cols) {
+        r.Fail(what + ": the curve's square reaches outside the map");
+        return;
+    }
+    const float outer = static_cast<float>(c.outer);
+    auto radius = [&](float col, float row) { return std::hypot(col - c.centre.x, row - c.centre.y); };
+    bool levelSet = false;
+    for (int row = r0; row < r0 + c.outer; ++row) {
+        for (int col = c0; col < c0 + c.outer; ++col) {
+            float nearest = 1e9f, farthest = 0;
+            for (int k = 0; k < 4; ++k) {
+                const float d = radius(static_cast<float>(col + (k & 1)), static_cast<float>(row + (k >> 1)));
+                nearest = std::min(nearest, d);
+                farthest = std::max(farthest, d);
+            }
+            // Wholly inside the inner wall or behind the outer one: no ball reaches it.
+            if (farthest <= c.inner + 1e-4f || nearest >= outer - 1e-4f) continue;
+            const Tile& tile = t.At(row, col);
+            if (tile.kind != TileKind::Fairway) {
+                r.Fail(what + ": tile " + Cell(row, col) + " under the curve's lane must be plain fairway");
+                continue;
+            }
+            if (!levelSet) c.level = tile.level, levelSet = true;
+            else if (tile.level != c.level) r.Fail(what + ": the tiles under the curve's lane differ in height");
+        }
+    }
+    for (int i = 0; i < c.outer; ++i) {
+        // Unit edges along the square's four sides: (row, col) inside, (row + dr, col + dc) outside.
+        struct Side { int row, col, dr, dc; float ax, ay, bx, by; };
+        const float fi = static_cast<float>(i);
+        const float left = static_cast<float>(c0), top = static_cast<float>(r0);
+        const float right = left + outer, bottom = top + outer;
+        const Side sides[4] = {
+            {r0, c0 + i, -1, 0, left + fi, top, left + fi + 1, top},
+            {r0 + c.outer - 1, c0 + i, 1, 0, left + fi, bottom, left + fi + 1, bottom},
+            {r0 + i, c0, 0, -1, left, top + fi, left, top + fi + 1},
+            {r0 + i, c0 + c.outer - 1, 0, 1, right, top + fi, right, top + fi + 1},
+        };
+        for (const Side& s : sides) {
+            const float da = radius(s.ax, s.ay), db = radius(s.bx, s.by);
+            const bool behind = std::min(da, db) >= outer - 1e-4f;
+            const bool within = c.inner > 0 && std::max(da, db) <= c.inner + 1e-4f;
+            if ((behind || within) && t.PlayableAt(s.row + s.dr, s.col + s.dc))
+                r.Fail(what + ": fairway at " + Cell(s.row + s.dr, s.col + s.dc) + " opens onto the curve behind its wall");
+        }
+    }
+}
+
+void ReadCurves(Reader& r, const json& list, TrackDef& t, const KitDimensions& kit) {
+    if (!list.is_array() || list.size() > kMaxCurves) {
+        r.Fail("'curves' must be an array of at most " + std::to_string(kMaxCurves) + " curves");
+        return;
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const json& o = list[i];
+        const std::string what = "curve " + std::to_string(i);
+        if (!o.is_object()) {
+            r.Fail(what + " must be an object");
+            continue;
+        }
+        CheckKeys(r, o, what, {"at", "quadrant", "outer", "inner", "bank"});
+        CurveDef c;
+        const std::size_t before = r.Count();
+        auto at = o.find("at");
+        float xy[2] = {0, 0};
+        if (at == o.end()) {
+            r.Fail(what + ": 'at' is missing");
+            continue;
+        }
+        if (!ReadVector(r, *at, 2, xy, 1000, what + ": 'at'")) continue;
+        if (xy[0] != std::floor(xy[0]) || xy[1] != std::floor(xy[1])) {
+            r.Fail(what + ": 'at' must be a tile corner (whole numbers)");
+            continue;
+        }
+        c.centre = {xy[0], xy[1]};
+        auto q = o.find("quadrant");
+        if (q == o.end()) r.Fail(what + ": 'quadrant' is missing");
+        else ReadQuadrant(r, *q, c.from, what + ": 'quadrant'");
+        if (auto out = o.find("outer"); out != o.end()) {
+            if (!out->is_number_integer() || out->get<long long>() < 1 || out->get<long long>() > kMaxCurveRadius)
+                r.Fail(what + ": 'outer' must be a whole number of tiles from 1 to " + std::to_string(kMaxCurveRadius));
+            else c.outer = static_cast<int>(out->get<long long>());
+        }
+        c.inner = static_cast<float>(c.outer - 1);
+        ReadNumber(r, o, "inner", c.inner, 0, static_cast<float>(kMaxCurveRadius), what);
+        ReadNumber(r, o, "bank", c.bank, 0, 2 * kit.heightStep + 0.1f, what);
+        if (c.inner > static_cast<float>(c.outer) - kCurveMinLane)
+            r.Fail(what + ": 'inner' must leave a lane of at least 0.3 tiles inside 'outer'");
+        if (r.Count() != before) continue;
+        CheckCurve(r, t, c, what);
+        for (const CurveDef& other : t.curves) {
+            const bool apart = c.Col0() >= other.Col0() + other.outer || other.Col0() >= c.Col0() + c.outer ||
+                               c.Row0() >= other.Row0() + other.outer || other.Row0() >= c.Row0() + c.outer;
+            if (!apart) r.Fail(what + ": overlaps another curve");
+        }
+        t.curves.push_back(c);
+    }
+}
+
 void ReadOverview(Reader& r, const json& o, TrackDef& t) {
     if (!o.is_object()) {
         r.Fail("'overview' must be an object");
@@ -454,8 +583,8 @@ void ReadTrack(Reader& r, const json& j, const KitDimensions& kit, Vec3 defaultO
         r.Fail("must be an object");
         return;
     }
-    CheckKeys(r, j, "track", {"name", "par", "tiles", "heights", "startFacing", "props", "obstacle", "obstacles", "overview",
-                              "origin"});
+    CheckKeys(r, j, "track", {"name", "par", "tiles", "heights", "startFacing", "props", "obstacle", "obstacles", "curves",
+                              "overview", "origin"});
     if (auto n = j.find("name"); n != j.end()) {
         if (n->is_string()) t.name = n->get<std::string>();
         else r.Fail("'name' must be a string");
@@ -488,6 +617,11 @@ void ReadTrack(Reader& r, const json& j, const KitDimensions& kit, Vec3 defaultO
     if (starts > 1) r.Fail(std::to_string(starts) + " starts (S) in the tiles; a track has one");
     if (holes == 0) r.Fail("no hole (H) in the tiles");
     if (holes > 1) r.Fail(std::to_string(holes) + " holes (H) in the tiles; a track has one");
+    if (auto c = j.find("curves"); c != j.end() && shapeOk) {
+        const std::size_t before = r.Count();
+        ReadCurves(r, *c, t, kit);
+        shapeOk = r.Count() == before;
+    }
     if (shapeOk) CheckSteps(r, t, kit);
     if (starts == 1 && holes == 1 && !HoleReachable(t, startRow, startCol, holeRow, holeCol))
         r.Fail("hole unreachable: no path of playable tiles from the start at " + Cell(startRow, startCol) +

@@ -31,6 +31,12 @@
 //                                           //      it and no border towards empty space
 //                                           //   d  ledge: fairway whose edges towards
 //                                           //      lower flat tiles drop (a step down)
+//                                           //   _  gap: a chasm with no platform; the
+//                                           //      fairway beside it has no border there.
+//                                           //      A slope whose high end faces a gap is
+//                                           //      a jump ramp: it steepens to its lip and
+//                                           //      the tile past the gap is the landing
+//                                           //   n  tunnel: fairway under a roof
 //                                           //   (space) nothing: no platform there
 //     "heights": ["0000000", ...],          // optional, same shape, digit = level of the tile;
 //                                           //   a slope starts at its level and ends one higher
@@ -53,6 +59,14 @@
 //                                           //   slider 360 = there and back in a second),
 //                                           //   length: world units, phase: starting angle.
 //                                           // "obstacle": { one piece } is read as a list of one
+//     "curves": [                           // optional: quarter-circle corners
+//       { "at": [3, 4],                     //   the bend's centre, a tile corner
+//         "quadrant": "northeast",          //   which quarter around it the bend fills
+//         "outer": 2,                       //   outer wall's radius, whole tiles (1 to 4)
+//         "inner": 1,                       //   inner wall's radius, tiles (0: none;
+//                                           //     default outer - 1; lane >= 0.3 tiles)
+//         "bank": 0.08 }                    //   optional: the lane rises by this (world
+//     ],                                    //     units) towards the outer wall
 //     "overview": {                         // optional; the kit places what is missing
 //       "camera": [3.5, 9.0, 4.0],          //   map [col, row, height]
 //       "waypoints": [[2.5, 7.5, 0.1], [3.5, 1.5, 0.1]]
@@ -66,7 +80,8 @@
 // Rules a track must keep: exactly one S and one H; the hole reachable from the start over
 // playable tiles; neighbouring playable tiles meet without a step (a slope's sides touch
 // borders or an identical slope, its ends touch floor at its start and end height), except
-// where a ledge (d) stands above lower flat floor: a drop;
+// where a ledge (d) stands above lower flat floor: a drop; a curve's lane lies over plain
+// fairway (.) of one level, and no other fairway opens onto the corners behind its walls;
 // prop, obstacle and camera positions near the map.
 // ---------------------------------------------------------------------------------------
 

@@ -66,6 +66,18 @@ struct Builder {
     Vec3 FloorPoint(int row, int col, float u, float v) const {
         return World(static_cast<float>(col) + u, static_cast<float>(row) + 1 - v, FloorHeight(t, k, row, col, u, v));
     }
+    // Map point [col, row] of a curve's polar point: `radius` tiles out, `through` 0..1 along.
+    static engine::Vec2 ArcPoint(const CurveDef& c, float radius, float through) {
+        const float a = through * 0.5f * math::kPi;
+        const engine::Vec2 from = MapAxis(c.from), to = MapAxis(static_cast<Direction>((static_cast<int>(c.from) + 1) % 4));
+        const float east = radius * (std::cos(a) * from.x + std::sin(a) * to.x);
+        const float north = radius * (std::cos(a) * from.y + std::sin(a) * to.y);
+        return {c.centre.x + east, c.centre.y - north};
+    }
+    static engine::Vec2 MapAxis(Direction d) {
+        const Vec3 v = DirectionVector(d);
+        return {v.x, v.z};
+    }
     Vec3 FloorNormal(int row, int col, float u, float v) const {
         constexpr float e = 1e-3f;
         const float u0 = std::max(0.0f, u - e), u1 = std::min(1.0f, u + e);
@@ -93,11 +105,17 @@ struct Builder {
     void FloorTileGrid(int row, int col, int nu, int nv, TriMeshWelder& weld);
     void HoleTile(int row, int col, TriMeshWelder& weld);
     void Cliffs(int row, int col, TriMeshWelder& weld);
+    void GapFaces(int row, int col);
     void Platform();
     void BridgeDecks();
     void Borders();
     void WallPiece(const Vec3& a, const Vec3& b, const Vec3& n, float topA, float topB, const Color& side,
                    const Color& top, bool capA, bool capB);
+    void Curves();
+    void ArcWall(const CurveDef& c, float radius, bool outward);
+    void ArcFill(const CurveDef& c, bool behindOuter);
+    bool EdgeHiddenByCurve(float ax, float ay, float bx, float by) const;
+    void Tunnels();
     void Props();
     void Obstacles();
     void Bar(const ObstacleDef& o, MovingObstacle& m, float floorY, const Color& paint, const Color& stripe);
@@ -237,19 +255,45 @@ void Builder::Cliffs(int row, int col, TriMeshWelder& weld) {
     }
 }
 
+// Where fairway ends at a gap (a jump's lip, its landing) the floor's edge goes straight
+// down to the slab's underside, so the chasm reads as one.
+void Builder::GapFaces(int row, int col) {
+    for (int d = 0; d < 4; ++d) {
+        const auto dir = static_cast<Direction>(d);
+        int dr = 0, dc = 0;
+        DirectionStep(dir, dr, dc);
+        if (!t.InMap(row + dr, col + dc) || t.At(row + dr, col + dc).kind != TileKind::Gap) continue;
+        float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+        switch (dir) {
+            case Direction::North: u0 = 1, v0 = 1, u1 = 0, v1 = 1; break;
+            case Direction::South: u0 = 0, v0 = 0, u1 = 1, v1 = 0; break;
+            case Direction::East: u0 = 1, v0 = 0, u1 = 1, v1 = 1; break;
+            case Direction::West: u0 = 0, v0 = 1, u1 = 0, v1 = 0; break;
+        }
+        const Vec3 a = FloorPoint(row, col, u0, v0), b = FloorPoint(row, col, u1, v1);
+        const float bottom = t.origin.y - k.platformThickness;
+        AddPolygonFacing(bp.platform, {a, b, Vec3(b.x, bottom, b.z), Vec3(a.x, bottom, a.z)}, DirectionVector(dir),
+                         pal.slabTop);
+    }
+}
+
 void Builder::Floor() {
     TriMeshWelder weld;
     for (int row = 0; row < t.rows; ++row) {
         for (int col = 0; col < t.cols; ++col) {
             const Tile& tile = t.At(row, col);
             if (!IsPlayable(tile.kind)) continue;
+            GapFaces(row, col);
             if (tile.kind == TileKind::Hole) {
                 HoleTile(row, col, weld);
             } else if (tile.kind == TileKind::Slope) {
                 const bool alongV = tile.slope == Direction::North || tile.slope == Direction::South;
                 FloorTileGrid(row, col, alongV ? 1 : kSlopeStrips, alongV ? kSlopeStrips : 1, weld);
             } else {
-                FloorTileGrid(row, col, 1, 1, weld);
+                // A banked curve's floor is curved both ways: a fine grid follows it.
+                const CurveDef* curve = t.CurveAt(row, col);
+                const int n = curve && curve->bank > 0 ? kSlopeStrips : 1;
+                FloorTileGrid(row, col, n, n, weld);
                 if (tile.kind == TileKind::Ledge) Cliffs(row, col, weld);
             }
         }
@@ -273,7 +317,9 @@ void Builder::BridgeDecks() {
             for (int d = 0; d < 4; ++d) {
                 int dr = 0, dc = 0;
                 DirectionStep(static_cast<Direction>(d), dr, dc);
-                if (t.PlayableAt(row + dr, col + dc) || (t.InMap(row + dr, col + dc) && t.At(row + dr, col + dc).kind != TileKind::Empty))
+                if (t.PlayableAt(row + dr, col + dc) ||
+                    (t.InMap(row + dr, col + dc) && t.At(row + dr, col + dc).kind != TileKind::Empty &&
+                     t.At(row + dr, col + dc).kind != TileKind::Gap))
                     continue;
                 const Vec3 n = DirectionVector(static_cast<Direction>(d));
                 const Vec3 c = centre + n * (0.5f * ts - 0.02f) - Vec3(0, 0.013f, 0);
@@ -311,6 +357,8 @@ void Builder::Platform() {
             const float cz = 0.5f * (zs[static_cast<std::size_t>(j)] + zs[static_cast<std::size_t>(j) + 1]);
             const int tc = static_cast<int>(std::floor(cx)), tr = static_cast<int>(std::floor(cz));
             bool in = false;
+            // A gap stays open to the bottom: the rims around it stop at its edges.
+            if (t.InMap(tr, tc) && t.At(tr, tc).kind == TileKind::Gap) continue;
             for (int r = tr - reach; r <= tr + reach && !in; ++r) {
                 for (int c = tc - reach; c <= tc + reach && !in; ++c) {
                     if (!t.InMap(r, c) || t.At(r, c).kind == TileKind::Empty || t.At(r, c).kind == TileKind::Bridge)
@@ -449,6 +497,8 @@ void Builder::Borders() {
                 if (t.At(row, col).kind == TileKind::Bridge &&
                     (!t.InMap(row + dr, col + dc) || t.At(row + dr, col + dc).kind == TileKind::Empty))
                     continue;
+                // So is the fairway beside a gap: a jump's lip and its landing.
+                if (t.InMap(row + dr, col + dc) && t.At(row + dr, col + dc).kind == TileKind::Gap) continue;
                 Edge e{};
                 switch (dir) {
                     case Direction::North:
@@ -463,6 +513,11 @@ void Builder::Borders() {
                     case Direction::West:
                         e = {col, row, FloorHeight(t, k, row, col, 0, 1), FloorHeight(t, k, row, col, 0, 0)};
                         break;
+                }
+                // Behind a curve's wall (or inside its inner one) the curved wall is the border.
+                if (!t.curves.empty()) {
+                    const float l = static_cast<float>(e.line), s0 = static_cast<float>(e.s), s1 = s0 + 1;
+                    if (alongCols ? EdgeHiddenByCurve(s0, l, s1, l) : EdgeHiddenByCurve(l, s0, l, s1)) continue;
                 }
                 byLine[e.line].push_back(e);
             }
@@ -558,6 +613,176 @@ void Builder::Borders() {
                     bp.borderColliders.push_back(post);
                 }
                 i = j;
+            }
+        }
+    }
+}
+
+// [SECTION] curves ---------------------------------------------------------------------------
+
+// Walls along a quarter circle are cut into this many straight pieces per tile of radius
+// (and at least a dozen): a chord of about 7 degrees, smooth to the ball. Even, so that the
+// bend's middle falls on a joint.
+int ArcSegments(const CurveDef& c) { return 6 * c.outer + 6; }
+
+bool Builder::EdgeHiddenByCurve(float ax, float ay, float bx, float by) const {
+    for (const CurveDef& c : t.curves) {
+        const float mx = 0.5f * (ax + bx), my = 0.5f * (ay + by);
+        float r = 0, through = 0;
+        if (!c.Polar(mx, my, r, through)) continue;
+        const float da = std::hypot(ax - c.centre.x, ay - c.centre.y), db = std::hypot(bx - c.centre.x, by - c.centre.y);
+        if (std::min(da, db) >= static_cast<float>(c.outer) - 1e-4f) return true;
+        if (c.inner > 0 && std::max(da, db) <= c.inner + 1e-4f) return true;
+    }
+    return false;
+}
+
+// A curved wall whose face (the ball's side) runs along `radius`; it stands out away from
+// the centre when `outward` (the outer wall), towards it otherwise.
+void Builder::ArcWall(const CurveDef& c, float radius, bool outward) {
+    const int n = ArcSegments(c);
+    const float wh = k.wallHeight, th = k.wallThickness / ts, base = t.origin.y;
+    const float side = outward ? 1.0f : -1.0f;
+    const float level = static_cast<float>(c.level) * k.heightStep;
+    auto floorAt = [&](float through) {
+        const engine::Vec2 p = ArcPoint(c, radius, through);
+        return level + c.BankAt(p.x, p.y);
+    };
+    // The face's and the back's points, with the wall's top above the floor at the face.
+    std::vector<Vec3> face, back;
+    std::vector<float> top;
+    for (int i = 0; i <= n; ++i) {
+        const float f = static_cast<float>(i) / static_cast<float>(n);
+        const engine::Vec2 a = ArcPoint(c, radius, f), b = ArcPoint(c, radius + side * th, f);
+        top.push_back(base + floorAt(f) + wh);
+        face.push_back(World(a.x, a.y, 0));
+        back.push_back(World(b.x, b.y, 0));
+    }
+    const Vec3 centre = World(c.centre.x, c.centre.y, 0);
+    auto at = [](const Vec3& p, float y) { return Vec3(p.x, y, p.z); };
+    for (int i = 0; i < n; ++i) {
+        // Planks of about half a tile, shaded in turn, as the straight borders.
+        const float arcPerSegment = 0.5f * math::kPi * radius / static_cast<float>(n);  // tiles
+        const int plank = static_cast<int>(static_cast<float>(i) * arcPerSegment / 0.5f);
+        const float shade = plank % 2 == 0 ? 1.0f : 0.94f;
+        const Vec3 midFace = 0.5f * (face[i] + face[i + 1]);
+        Vec3 towardsBall = glm::normalize(Vec3(centre.x - midFace.x, 0, centre.z - midFace.z));
+        if (!outward) towardsBall = -towardsBall;
+        AddPolygonFacing(bp.borders, {at(face[i], base), at(face[i + 1], base), at(face[i + 1], top[i + 1]), at(face[i], top[i])},
+                         towardsBall, Scale(pal.border, shade));
+        AddPolygonFacing(bp.borders, {at(back[i], base), at(back[i + 1], base), at(back[i + 1], top[i + 1]), at(back[i], top[i])},
+                         -towardsBall, Scale(pal.border, 0.92f * shade));
+        AddPolygonFacing(bp.borders, {at(face[i], top[i]), at(face[i + 1], top[i + 1]), at(back[i + 1], top[i + 1]), at(back[i], top[i])},
+                         Vec3(0, 1, 0), Scale(pal.borderShade, shade));
+        // Collider: a box on the chord, reaching a little past each joint so the pieces close.
+        const Vec3 along = face[i + 1] - face[i];
+        const float len = glm::length(along);
+        const float topY = std::max(top[i], top[i + 1]);
+        ColliderShape box;
+        box.kind = ShapeKind::Box;
+        box.center = midFace - towardsBall * (0.5f * k.wallThickness);
+        box.center.y = 0.5f * (topY + base);
+        box.halfExtents = {0.5f * len + 0.25f * k.wallThickness, 0.5f * (topY - base), 0.5f * k.wallThickness};
+        box.rotation = math::LookRotation(-towardsBall, Vec3(0, 1, 0));
+        bp.borderColliders.push_back(box);
+    }
+    // End caps where the wall meets the straight border.
+    for (int end = 0; end < 2; ++end) {
+        const int i = end == 0 ? 0 : n;
+        const Vec3 dir = glm::normalize(end == 0 ? face[0] - face[1] : face[n] - face[n - 1]);
+        AddPolygonFacing(bp.borders, {at(face[i], base), at(back[i], base), at(back[i], top[i]), at(face[i], top[i])}, dir,
+                         Scale(pal.border, 0.96f));
+    }
+}
+
+// Ground over the fairway a curve cuts off: behind its outer wall (out to the square's
+// corner) or inside its inner wall, a little above the floor it covers.
+void Builder::ArcFill(const CurveDef& c, bool behindOuter) {
+    const int n = ArcSegments(c);
+    const float level = static_cast<float>(c.level) * k.heightStep, lift = 0.005f;
+    const Color colour = Scale(pal.rough, 0.98f);
+    auto point = [&](float radius, float through) {
+        const engine::Vec2 p = ArcPoint(c, radius, through);
+        return World(p.x, p.y, level + c.BankAt(p.x, p.y) + lift);
+    };
+    const float outer = static_cast<float>(c.outer);
+    for (int i = 0; i < n; ++i) {
+        const float f0 = static_cast<float>(i) / static_cast<float>(n), f1 = static_cast<float>(i + 1) / static_cast<float>(n);
+        if (!behindOuter) {
+            AddPolygonFacing(bp.floor, {point(0, 0), point(c.inner, f0), point(c.inner, f1)}, Vec3(0, 1, 0), colour);
+            continue;
+        }
+        // Out along each ray to the square's side: radius outer / max(cos, sin).
+        auto reach = [&](float f) {
+            const float a = f * 0.5f * math::kPi;
+            return outer / std::max(std::cos(a), std::sin(a));
+        };
+        AddPolygonFacing(bp.floor, {point(outer, f0), point(outer, f1), point(reach(f1), f1), point(reach(f0), f0)},
+                         Vec3(0, 1, 0), colour);
+    }
+}
+
+void Builder::Curves() {
+    for (const CurveDef& c : t.curves) {
+        ArcWall(c, static_cast<float>(c.outer), true);
+        ArcFill(c, true);
+        if (c.inner > 0) {
+            ArcWall(c, c.inner, false);
+            ArcFill(c, false);
+        }
+    }
+}
+
+// [SECTION] tunnels --------------------------------------------------------------------------
+
+// Over each tunnel tile a roof resting on raised side walls; its mouths (where the fairway
+// runs on uncovered) carry a lintel so the opening reads from afar.
+void Builder::Tunnels() {
+    const bool park = course.theme == Theme::Park;
+    const Color roofTop = park ? Color::Hex(0x4F8F3E) : Color::Hex(0x7C8591);
+    const Color roofSide = park ? Color::Hex(0x3F7632) : Color::Hex(0x5F6670);
+    const Color trim = park ? Color::Hex(0x6A4A2E) : Color::Hex(0xFFD27A);
+    const float th = k.wallThickness, roofThick = 0.05f;
+    const float clear = std::max(k.wallHeight + 0.08f, 5 * k.ballRadius);  // floor to the roof's underside
+    for (int row = 0; row < t.rows; ++row) {
+        for (int col = 0; col < t.cols; ++col) {
+            if (t.At(row, col).kind != TileKind::Tunnel) continue;
+            const float floorY = FloorHeight(t, k, row, col, 0.5f, 0.5f);
+            const Vec3 centre = World(static_cast<float>(col) + 0.5f, static_cast<float>(row) + 0.5f, floorY);
+            // Widen the roof over the borders on the closed sides.
+            float grow[4] = {0, 0, 0, 0};
+            for (int d = 0; d < 4; ++d) {
+                int dr = 0, dc = 0;
+                DirectionStep(static_cast<Direction>(d), dr, dc);
+                if (!t.PlayableAt(row + dr, col + dc)) grow[d] = th;
+            }
+            const float halfX = 0.5f * ts + 0.5f * (grow[1] + grow[3]), halfZ = 0.5f * ts + 0.5f * (grow[0] + grow[2]);
+            const Vec3 mid = centre + Vec3(0.5f * (grow[1] - grow[3]), 0, 0.5f * (grow[0] - grow[2]));
+            const Vec3 roofCentre = mid + Vec3(0, clear + 0.5f * roofThick, 0);
+            prim::Box(bp.roof, roofCentre, {halfX, 0.5f * roofThick, halfZ}, roofSide, roofTop);
+            bp.roofColliders.push_back({ShapeKind::Box, roofCentre, math::Identity(), {halfX, 0.5f * roofThick, halfZ}});
+            ColliderShape area;
+            area.kind = ShapeKind::Box;
+            area.center = mid + Vec3(0, 0.5f * (clear + roofThick), 0);
+            area.halfExtents = {halfX, 0.5f * (clear + roofThick) + 0.01f, halfZ};
+            bp.roofAreas.push_back(area);
+            for (int d = 0; d < 4; ++d) {
+                int dr = 0, dc = 0;
+                DirectionStep(static_cast<Direction>(d), dr, dc);
+                const Vec3 n = DirectionVector(static_cast<Direction>(d));
+                const bool alongX = std::fabs(n.z) > 0.5f;  // a side facing north or south runs along x
+                const Vec3 sideCentre = mid + n * ((alongX ? halfZ : halfX) - 0.5f * th);
+                const Vec3 half = alongX ? Vec3(halfX, 0, 0.5f * th) : Vec3(0.5f * th, 0, halfZ);
+                if (grow[d] > 0) {
+                    // The side wall raised from the border's top to the roof.
+                    const float lo = k.wallHeight, hi = clear;
+                    prim::Box(bp.roof, sideCentre + Vec3(0, 0.5f * (lo + hi), 0), half + Vec3(0, 0.5f * (hi - lo), 0), roofSide);
+                } else if (t.At(row + dr, col + dc).kind != TileKind::Tunnel) {
+                    // A mouth: a lintel under the roof's edge.
+                    const float drop = 0.04f;
+                    prim::Box(bp.roof, sideCentre + Vec3(0, clear - 0.5f * drop, 0) + n * (0.5f * th),
+                              half + Vec3(0, 0.5f * drop, 0), trim);
+                }
             }
         }
     }
@@ -821,9 +1046,12 @@ void Builder::Placements() {
             open.pop_front();
             if (cur == hr * t.cols + hc) break;
             const int r = cur / t.cols, c = cur % t.cols;
-            const int steps[4][2] = {{-1, 0}, {0, 1}, {1, 0}, {0, -1}};
-            for (const auto& s : steps) {
-                const int nr = r + s[0], nc = c + s[1];
+            int steps[5][2] = {{-1, 0}, {0, 1}, {1, 0}, {0, -1}, {0, 0}};
+            int jr = 0, jc = 0;
+            const bool jumps = t.JumpLanding(r, c, jr, jc);
+            if (jumps) steps[4][0] = jr - r, steps[4][1] = jc - c;
+            for (int i = 0; i < (jumps ? 5 : 4); ++i) {
+                const int nr = r + steps[i][0], nc = c + steps[i][1];
                 if (!t.PlayableAt(nr, nc) || parent[static_cast<std::size_t>(nr * t.cols + nc)] >= 0) continue;
                 parent[static_cast<std::size_t>(nr * t.cols + nc)] = cur;
                 open.push_back(nr * t.cols + nc);
@@ -878,6 +1106,8 @@ TrackBlueprint BuildTrackBlueprint(const CourseDef& course, int index) {
     b.Platform();
     b.BridgeDecks();
     b.Borders();
+    b.Curves();
+    b.Tunnels();
     b.Props();
     b.Obstacles();
     b.Placements();

@@ -8,6 +8,9 @@
 //                              "PlayArea" (a ball that comes to rest there goes back)
 //   borders                    render mesh; borderColliders static boxes tagged "Border"
 //   decoration                 render mesh; propColliders static shapes
+//   roof                       render mesh of the tunnels' roofs, faded while the ball is
+//                              under one or seen through one; roofColliders static shapes,
+//                              roofAreas the space each roof covers (down to the floor)
 //   goalTrigger                trigger tagged "Goal", under the track's object
 //   leaveVolume                trigger on the track's object; leaving it respawns the ball
 //   bumperColliders            static posts with a lively surface (tag "Border")
@@ -64,6 +67,7 @@ struct TrackBlueprint {
     MeshData platform;    // the slab: rough ground, rim, sides and underside
     MeshData borders;
     MeshData decoration;  // every prop, merged
+    MeshData roof;        // tunnel roofs, apart so they can fade
 
     TriMesh floorCollider;   // welded; the same triangles as `floor`
     TriMesh cupCollider;
@@ -71,6 +75,8 @@ struct TrackBlueprint {
     std::vector<ColliderShape> borderColliders;
     std::vector<ColliderShape> propColliders;
     std::vector<ColliderShape> bumperColliders;
+    std::vector<ColliderShape> roofColliders;
+    std::vector<ColliderShape> roofAreas;
     ColliderShape goalTrigger;   // cylinder inside the cup, below the floor
     ColliderShape leaveVolume;   // box around the whole platform, a little larger
 

@@ -16,6 +16,12 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/gamepad_navigation.h"
 #include "engine/ui/selectable.h"
+#include "engine/storage/preferences.h"
+#include "game/course/game_state_data.h"
+#include "game/course/savable.h"
+#include "game/menu/data_settings.h"
+#include "game/menu/main_menu_controller.h"
+#include "game/practice/track_picker.h"
 #include "game/ui/pause.h"
 #include "game/camera/follow.h"
 #include "game/ui/gui_manager.h"
@@ -29,6 +35,10 @@ using comfort_rig::CourseSceneRig;
 class GamepadRig : public CourseSceneRig {
 public:
     bool Open(std::string& why) {
+        if (!OpenWindow(why)) return false;
+        return menu ? LoadMenu() : Load();
+    }
+    bool OpenWindow(std::string& why) {
         if (!std::getenv("DISPLAY")) {
             why = "no display: run under xvfb-run";
             return false;
@@ -43,7 +53,15 @@ public:
         }
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         window->Attach(w.input(), w.engine());
-        return Load();
+        return true;
+    }
+    /// Opens the game at its main menu instead of on the park.
+    bool menu = false;
+    bool LoadMenu() {
+        engine::SceneManager::SetBuildList(scenes::BuildList());
+        w.engine().LoadSceneNow(0);
+        w.Step(2, 0.02f);
+        return engine::Object::FindObjectOfType<MainMenuController>() != nullptr;
     }
     Follow* follow() const { return engine::Object::FindObjectOfType<Follow>(); }
     UIState state() const { return game->GuiManager().UiState(); }
@@ -234,6 +252,113 @@ TEST(Gamepad, TheDPadMovesTheFocusThroughThePauseMenuAndAClicksIt) {
     ASSERT_TRUE(rig.w.StepUntil([&] { return rig.state() == UIState::AimView; }, 60, 0.02f)) << "A on Resume";
     rig.w.Step(10, 0.02f);
     EXPECT_EQ(rig.game->CurrentTrackHits(), 0) << "the A that resumed does not also shoot";
+}
+
+// The whole way with a pad alone: the first-run notice, the menu's focus, the new-game
+// question, the practice picker, a course started and left again through the pause menu.
+TEST(Gamepad, ThePadWorksTheMainMenuOpensACourseAndBacksOut) {
+    GamepadRig rig;
+    rig.menu = true;
+    ASSERT_TRUE(Savable<GameStateData>("park.dat").Save(GameStateData{}));  // a park game waits
+    std::string why;
+    if (!rig.Open(why)) GTEST_SKIP() << why;
+    auto* menu = engine::Object::FindObjectOfType<MainMenuController>();
+    auto* nav = engine::Object::FindObjectOfType<engine::GamepadNavigation>();
+    auto* notice = engine::Object::FindObjectOfType<DataSettings>();
+    const std::vector<TrackPicker*> pickers = engine::Object::FindObjectsOfType<TrackPicker>(true);
+    ASSERT_EQ(pickers.size(), 1u);
+    TrackPicker* picker = pickers.front();
+    ASSERT_TRUE(menu && nav && notice);
+    rig.w.Step(20, 0.02f);
+
+    // First run: the data notice covers the menu, so the focus stays on it; B closes it
+    // without taking it as read.
+    ASSERT_TRUE(notice->Showing());
+    Tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    rig.w.Step(1, 0.02f);
+    ASSERT_NE(nav->focused(), nullptr);
+    EXPECT_TRUE(nav->focused()->gameObject().name() == "OkButton" || nav->focused()->gameObject().name() == "MoreButton")
+        << FocusName(*nav) << ": nothing under the notice takes the focus";
+    Tap(SDL_CONTROLLER_BUTTON_B);
+    rig.w.Step(20, 0.02f);
+    EXPECT_FALSE(notice->Showing());
+    EXPECT_EQ(engine::Preferences::GetInt("viewedDialog", 0), 0) << "closed, not confirmed";
+
+    // The menu's main action takes the focus, with its ring; right goes to New Game.
+    nav->Focus(nullptr);
+    Tap(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    rig.w.Step(1, 0.02f);
+    EXPECT_EQ(FocusName(*nav), "ContinueButton");
+    EXPECT_TRUE(nav->ringShown());
+    Tap(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    rig.w.Step(1, 0.02f);
+    EXPECT_EQ(FocusName(*nav), "NewGameButton");
+
+    // New Game over the saved game asks; the focus moves into the question; B keeps the game.
+    Tap(SDL_CONTROLLER_BUTTON_A);
+    rig.w.Step(2, 0.02f);
+    ASSERT_TRUE(menu->AskingForNewGame());
+    Tap(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    rig.w.Step(1, 0.02f);
+    EXPECT_TRUE(FocusName(*nav) == "KeepGameButton" || FocusName(*nav) == "ConfirmNewGameButton") << FocusName(*nav);
+    Tap(SDL_CONTROLLER_BUTTON_B);
+    rig.w.Step(2, 0.02f);
+    EXPECT_FALSE(menu->AskingForNewGame());
+    EXPECT_TRUE(Savable<GameStateData>("park.dat").Exists()) << "B is Cancel";
+
+    // The practice picker closes with B too; on the bare menu B does nothing at all.
+    picker->Open(0);
+    rig.w.Step(2, 0.02f);
+    Tap(SDL_CONTROLLER_BUTTON_B);
+    rig.w.Step(2, 0.02f);
+    EXPECT_FALSE(picker->IsOpen());
+    Tap(SDL_CONTROLLER_BUTTON_B);
+    rig.w.Step(5, 0.02f);
+    EXPECT_FALSE(rig.w.engine().quitRequested()) << "B never leaves the game";
+    EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "TicketMainMenu");
+
+    // A on Continue starts the park.
+    nav->Focus(nullptr);
+    Tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    rig.w.Step(1, 0.02f);
+    ASSERT_EQ(FocusName(*nav), "ContinueButton");
+    Tap(SDL_CONTROLLER_BUTTON_A);
+    ASSERT_TRUE(rig.w.StepUntil(
+        [&] {
+            GameManager* game = GameManager::Instance();
+            return game && game->GuiManager().UiState() == UIState::AimView;
+        },
+        1500, 0.02f))
+        << "the course is open";
+
+    // Start, and the pause menu's focus starts on Resume; down to Quit, A, and Accept.
+    Tap(SDL_CONTROLLER_BUTTON_START);
+    ASSERT_TRUE(rig.w.StepUntil([&] { return engine::SceneManager::IsLoaded("Pause"); }, 60, 0.02f));
+    rig.w.Step(20, 0.02f);
+    auto* pauseNav = engine::Object::FindObjectOfType<engine::GamepadNavigation>();
+    ASSERT_NE(pauseNav, nullptr);
+    for (const char* expect : {"Resume", "Restart", "Skip", "Quit"}) {
+        Tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+        rig.w.Step(1, 0.02f);
+        EXPECT_EQ(FocusName(*pauseNav), expect);
+    }
+    Tap(SDL_CONTROLLER_BUTTON_A);
+    rig.w.Step(20, 0.02f);
+    Tap(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);  // the hidden Quit gave up the focus: into the question
+    rig.w.Step(1, 0.02f);
+    Tap(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    rig.w.Step(1, 0.02f);
+    ASSERT_EQ(FocusName(*pauseNav), "Accept");
+    Tap(SDL_CONTROLLER_BUTTON_A);
+    ASSERT_TRUE(rig.w.StepUntil(
+        [&] {
+            return engine::SceneManager::GetActiveScene()->name() == "TicketMainMenu" &&
+                   engine::Object::FindObjectOfType<MainMenuController>() != nullptr;
+        },
+        1500, 0.02f))
+        << "back in the menu";
+    rig.w.Step(5, 0.02f);
+    EXPECT_TRUE(Savable<GameStateData>("park.dat").Exists()) << "the game left is saved";
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The track kit's pieces with the real ball on them: the ball crosses them without hopping,
 // cannot get stuck in them, comes to rest after them, and each piece does what it is for.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "game/scenery/cover_fade.h"
 #include "tests/game/scenes/kit_stage.h"
 
 namespace kitstage {
@@ -173,6 +175,145 @@ TEST(KitPieces, OnlyALedgeMayStepDown) {
         "c.json");
     ASSERT_FALSE(bad.ok());
     EXPECT_NE(bad.errors[0].reason.find("step between"), std::string::npos);
+}
+
+// The floor's height under a world point of the stage's track (its tile's own surface).
+float FloorUnder(const KitStage& s, const Vec3& p) {
+    const auto& t = s.track();
+    const float ts = s.parsed.course->kit.tileSize;
+    const float col = (p.x - t.origin.x) / ts + 0.5f * static_cast<float>(t.cols);
+    const float row = 0.5f * static_cast<float>(t.rows) - (p.z - t.origin.z) / ts;
+    const int c = std::clamp(static_cast<int>(std::floor(col)), 0, t.cols - 1);
+    const int r = std::clamp(static_cast<int>(std::floor(row)), 0, t.rows - 1);
+    if (!t.PlayableAt(r, c)) return t.origin.y;
+    const float u = std::clamp(col - static_cast<float>(c), 0.0f, 1.0f), v = std::clamp(1 - (row - static_cast<float>(r)), 0.0f, 1.0f);
+    return t.origin.y + game::trackkit::FloorHeight(t, s.parsed.course->kit, r, c, u, v);
+}
+
+// Up a two-tile lane and round a bend to the left: a quarter circle of radius two tiles
+// with no inner wall, then west to the cup.
+const char* kBendTrack = R"({"par": 3, "tiles": [
+    "########", "#H.....#", "#......#", "#####..#", "    #..#", "    #..#", "    #S.#", "    ####"],
+    "curves": [{"at": [5, 3], "quadrant": "northeast", "outer": 2, "inner": 0}]})";
+// A wide lane round a banked bend of radius four with an inner wall of radius one.
+const char* kBankedTrack = R"({"par": 3, "tiles": [
+    "#########", "#H......#", "#.......#", "#.......#", "####....#", "    #...#", "    #...#", "    #S..#", "    #####"],
+    "curves": [{"at": [4, 5], "quadrant": "northeast", "outer": 4, "inner": 1, "bank": 0.12}]})";
+
+TEST(KitCurves, TheOuterWallTurnsTheBallRoundTheBend) {
+    struct Case {
+        const char* track;
+        float outerLane;  // column of a line up the lane's outer edge
+        float before;     // row a little before the bend
+    };
+    for (const Case& c : {Case{kBendTrack, 6.85f, 4.0f}, Case{kBankedTrack, 7.8f, 5.5f}}) {
+        KitStage s(c.track);
+        const float bendX = s.BallAt(4.0f, 2.0f).x;  // west of here the ball has come round
+        for (float speed : {4.5f, 5.5f, 7.0f}) {
+            SCOPED_TRACE(std::string(c.track == kBendTrack ? "flat" : "banked") + " at " + std::to_string(speed));
+            // Straight up along the outer wall: it meets the curve at a glance and follows it round.
+            const Vec3 from = s.BallAt(c.outerLane, c.before);
+            // The lift counts round the bend; the knock on the far end's border is no seam.
+            const KitStage::Roll roll = s.ShootOver(
+                [&](const Vec3& p) { return p.x > bendX ? FloorUnder(s, p) : FloorUnder(s, p) + 1; }, from, kNorth, speed);
+            ASSERT_TRUE(roll.rested || roll.holed) << "still moving";
+            EXPECT_LT(roll.maxLift, 0.004f) << "a hop at " << roll.liftAt.x << ", " << roll.liftAt.z;
+            if (!roll.holed) {
+                EXPECT_LT(roll.rest.x, bendX) << "came round the bend";
+                EXPECT_NEAR(roll.rest.y, FloorUnder(s, roll.rest) + s.BallRadius(), 0.01f) << "on the fairway";
+            }
+        }
+    }
+}
+
+TEST(KitCurves, TheBallRestsOnABankAndCannotGetBehindTheWalls) {
+    KitStage s(kBankedTrack);
+    // Put down in the bend's middle, where the bank is steepest across the lane: it stays.
+    const Vec3 mid = s.blueprint.origin + s.track().MapToLocal(4.0f + 2.5f * 0.7071f, 5.0f - 2.5f * 0.7071f, 0, 1);
+    const Vec3 at(mid.x, FloorUnder(s, mid) + s.BallRadius() + 0.001f, mid.z);
+    const KitStage::Roll still = s.Shoot(at, kNorth, 0.01f, 5);
+    EXPECT_TRUE(still.rested);
+    EXPECT_LT(glm::length(still.rest - at), 0.05f);
+    // Hard at the outer wall's middle, and at the inner wall: the ball stays in the lane.
+    const game::trackkit::CurveDef& c = s.track().curves[0];
+    for (const Vec3 dir : {Vec3(1, 0, 1), Vec3(-1, 0, -1)}) {
+        const KitStage::Roll roll = s.Shoot(at, dir, 6.0f);
+        float radius = 0, through = 0;
+        const Vec3 rel = roll.rest - s.blueprint.origin;
+        const float col = rel.x + 0.5f * static_cast<float>(s.track().cols), row = 0.5f * static_cast<float>(s.track().rows) - rel.z;
+        if (c.Polar(col, row, radius, through)) {
+            EXPECT_GT(radius, c.inner);
+            EXPECT_LT(radius, static_cast<float>(c.outer));
+        }
+        EXPECT_TRUE(roll.rested || roll.holed);
+    }
+}
+
+// A jump: a ramp up to a lip, a tile-wide gap, the landing green with the cup.
+const char* kJumpTrack = R"({"par": 2, "tiles": [
+    "#####", "#.H.#", "#...#", "#...#", "#___#", "#^^^#", "#...#", "#...#", "#.S.#", "#####"]})";
+
+TEST(KitJump, ABriskBallClearsTheGapAndLandsOnTheGreen) {
+    KitStage s(kJumpTrack);
+    const float landingZ = s.BallAt(2.5f, 4.0f).z;
+    for (float speed : {5.0f, 5.7f, 6.5f}) {
+        SCOPED_TRACE(speed);
+        // Off-centre, past the cup: what is left after landing is the green's to stop.
+        const KitStage::Roll roll = s.Shoot(s.BallAt(1.6f, 7.5f), kNorth, speed);
+        ASSERT_TRUE(roll.rested || roll.holed) << roll.rest.x << " " << roll.rest.y << " " << roll.rest.z;
+        if (!roll.holed) {
+            EXPECT_GT(roll.rest.z, landingZ) << "landed beyond the gap";
+            EXPECT_NEAR(roll.rest.y, s.track().origin.y + s.BallRadius(), 0.01f) << "at rest on the landing green";
+        }
+    }
+}
+
+TEST(KitJump, AShortBallRollsBackOrFallsIntoTheGap) {
+    KitStage s(kJumpTrack);
+    // Too slow to reach the lip: back down the ramp (or dying on its foot), short of the lip.
+    for (float speed : {1.5f, 2.5f}) {
+        const KitStage::Roll back = s.Shoot(s.BallAt(1.6f, 7.5f), kNorth, speed);
+        EXPECT_TRUE(back.rested) << speed;
+        EXPECT_LT(back.rest.z, s.BallAt(2.5f, 5.5f).z) << speed;
+    }
+    // Over the lip but short of the landing: down the chasm and out of the track's volume.
+    const KitStage::Roll fall = s.Shoot(s.BallAt(1.6f, 7.5f), kNorth, 3.5f, 4);
+    EXPECT_FALSE(fall.holed);
+    EXPECT_FALSE(Inside(s.blueprint.leaveVolume, s.ball->transform().position()));
+}
+
+// Into a three-tile tunnel and out the other side.
+const char* kTunnelTrack = R"({"par": 2, "tiles": [
+    "#####", "#.H.#", "#...#", "##n##", "##n##", "##n##", "#...#", "#.S.#", "#####"]})";
+
+TEST(KitTunnel, TheBallRollsThroughAndTheRoofGivesWayToTheView) {
+    KitStage s(kTunnelTrack);
+    const KitStage::Roll roll = s.Shoot(s.BallAt(2.45f, 7.5f), kNorth, 3.2f);  // past the cup
+    EXPECT_TRUE(roll.rested || roll.holed);
+    EXPECT_LT(roll.maxLift, 0.002f);
+    if (!roll.holed) {
+        EXPECT_GT(roll.rest.z, s.BallAt(2.5f, 2.9f).z) << "out of the far mouth";
+    }
+    // The roof covers the tunnel's three tiles, clear of a ball inside.
+    std::vector<CoverFade::Box> areas;
+    for (const auto& a : s.blueprint.roofAreas) areas.push_back({a.center - a.halfExtents, a.center + a.halfExtents});
+    ASSERT_EQ(areas.size(), 3u);
+    for (const auto& roof : s.blueprint.roofColliders)
+        EXPECT_GT(roof.center.y - roof.halfExtents.y, s.track().origin.y + 3 * s.BallRadius());
+    // Faded while the ball is inside or behind it as the camera sees it; not otherwise.
+    const Vec3 inside = s.BallAt(2.5f, 4.5f), before = s.BallAt(2.5f, 7.5f), beyond = s.BallAt(2.5f, 1.5f);
+    struct Case {
+        Vec3 eye, ball;
+        bool hides;
+    };
+    const Case cases[] = {
+        {before + Vec3(0, 1.5f, -1.5f), inside, true},    // camera behind the ball, ball in the tunnel
+        {inside + Vec3(0, 3, 0), inside, true},           // straight above it
+        {before + Vec3(0, 0.8f, -1.5f), before, false},   // in the open, seen from behind
+        {before + Vec3(0, 0.4f, -0.5f), beyond, true},    // the tunnel between camera and ball
+        {beyond + Vec3(0, 1.5f, 1.5f), beyond, false},    // past it, looking back away from it
+    };
+    for (const Case& c : cases) EXPECT_EQ(CoverFade::Hides(areas, c.eye, c.ball), c.hides) << c.eye.z << " " << c.ball.z;
 }
 
 // The cup on a long fairway with room behind it, so nothing but the cup decides.

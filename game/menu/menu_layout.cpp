@@ -1,0 +1,176 @@
+#include "game/menu/menu_layout.h"
+
+#include <algorithm>
+
+#include "engine/core/object.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "engine/ui/rect_transform.h"
+#include "game/menu/main_menu_controller.h"
+#include "game/menu/scroll_snap_rect.h"
+
+namespace menu_layout {
+
+using engine::Vec2;
+
+Metrics For(Vec2 units) {
+    Metrics m;
+    m.units = units;
+    m.portrait = units.y > units.x * 1.05f;
+    if (m.portrait) {
+        m.card.x = std::min(540.0f, units.x - 110);
+        m.card.y = std::clamp(units.y - 560, 300.0f, 560.0f);
+        m.carouselHeight = m.card.y + 40;
+        m.carouselY = 60;
+        m.arrowX = m.card.x * 0.5f + 4;
+        m.pictureHeight = m.card.y * 0.58f;
+        m.playSize = {std::min(480.0f, units.x - 120), 100};
+        m.playAt = {0, 206};
+        m.newAt = {0, 86};
+        m.newsWidth = units.x - 60;
+        m.newsAt = {0, -236};
+        m.dataNotice = {units.x - 60, std::min(720.0f, units.y - 80)};
+    } else {
+        m.carouselHeight = std::clamp(units.y - 290, 240.0f, 420.0f);
+        m.card.y = m.carouselHeight - 36;
+        m.card.x = std::min(600.0f, m.card.y * 1.5f);
+        m.carouselY = 14;
+        m.arrowX = m.card.x * 0.5f + 70;
+        m.pictureHeight = m.card.y * 0.6f;
+        m.newsWidth = std::min(620.0f, units.x - 760);
+        m.dataNotice = {std::min(780.0f, units.x - 60), std::min(520.0f, units.y - 60)};
+    }
+    // Beside the other round buttons when there is room, under the sign-in button on a narrow phone.
+    m.infoAt = units.x < 760 ? Vec2(-28, -128) : Vec2(-244, -28);
+    m.newGameDialog = {std::min(760.0f, units.x - 60), 380};
+    m.loadingBar = std::min(640.0f, units.x - 120);
+    return m;
+}
+
+namespace {
+
+void Place(const engine::Ref<engine::RectTransform>& ref, Vec2 position, Vec2 size) {
+    if (engine::RectTransform* rt = ref.Get()) {
+        rt->anchoredPosition = position;
+        rt->sizeDelta = size;
+    }
+}
+
+void Resize(const engine::Ref<engine::RectTransform>& ref, Vec2 size) {
+    if (engine::RectTransform* rt = ref.Get()) rt->sizeDelta = size;
+}
+
+void FontSize(const engine::Ref<engine::RectTransform>& ref, float size) {
+    if (engine::RectTransform* rt = ref.Get())
+        if (auto* label = rt->gameObject().GetComponent<engine::Label>()) label->fontSize = size;
+}
+
+// A pill-shaped button (engine::ui::CreateButton) keeps its round ends and its type in
+// proportion to its height.
+void PlaceButton(const engine::Ref<engine::RectTransform>& ref, Vec2 position, Vec2 size) {
+    Place(ref, position, size);
+    engine::RectTransform* rt = ref.Get();
+    if (!rt) return;
+    if (auto* fill = rt->gameObject().GetComponent<engine::Image>()) fill->cornerRadius = size.y * 0.5f;
+    if (auto* label = rt->gameObject().GetComponentInChildren<engine::Label>()) label->fontSize = size.y * 0.4f;
+}
+
+void PaintPicture(Card& c, const Metrics& m, float pixelsPerUnit) {
+    engine::RectTransform* picture = c.picture.Get();
+    if (!picture || !c.paint || !c.store) return;
+    const Vec2 pixels(std::max(8.0f, std::floor(m.card.x * pixelsPerUnit)),
+                      std::max(8.0f, std::floor(m.pictureHeight * pixelsPerUnit)));
+    if (pixels == c.painted) return;
+    engine::Bitmap bitmap = c.paint(static_cast<int>(pixels.x), static_cast<int>(pixels.y), 28 * pixelsPerUnit);
+    if (engine::Bitmap* existing = c.store->Get(c.texture); existing && c.painted != Vec2(0, 0)) {
+        bitmap.version = existing->version + 1;  // the uploader sees the change
+        *existing = std::move(bitmap);
+    } else {
+        c.texture = c.store->Add(std::move(bitmap));
+    }
+    c.painted = pixels;
+    if (auto* image = picture->gameObject().GetComponent<engine::Image>()) {
+        engine::Sprite s = image->sprite().value_or(engine::Sprite{});
+        s.texture = c.texture;
+        s.pixelSize = pixels;
+        s.pixelsPerUnit = pixelsPerUnit;
+        image->SetSprite(s);
+    }
+}
+
+// The card's white body under the picture holds the title and par on the left, the record
+// on the right; their type shrinks with a short card.
+void LayOutCard(Card& c, const Metrics& m, float pixelsPerUnit) {
+    const float w = m.card.x, h = m.card.y;
+    Resize(c.page, {w + 40, m.carouselHeight});
+    Resize(c.card, m.card);
+    Resize(c.picture, {w, m.pictureHeight});
+    PaintPicture(c, m, pixelsPerUnit);
+
+    const float body = h - m.pictureHeight;
+    const float bodyY = -h * 0.5f + body * 0.5f;
+    const float pad = 30;
+    Place(c.title, {-w * 0.5f + pad, bodyY + body * 0.17f}, {w * 0.62f, 50});
+    FontSize(c.title, std::min(44.0f, body * 0.3f));
+    Place(c.par, {-w * 0.5f + pad, bodyY - body * 0.2f}, {w * 0.62f, 34});
+    FontSize(c.par, std::min(24.0f, body * 0.17f));
+    Place(c.best, {w * 0.5f - pad, bodyY + body * 0.22f}, {170, 52});
+    FontSize(c.best, std::min(20.0f, body * 0.14f));
+    Place(c.score, {w * 0.5f - pad, bodyY - body * 0.12f}, {150, 60});
+    FontSize(c.score, std::min(54.0f, body * 0.4f));
+    if (engine::RectTransform* pill = c.inProgress.Get()) pill->anchoredPosition = {pad * 0.6f, -m.pictureHeight + 16};
+}
+
+}  // namespace
+
+void LayOutMenu(Parts& p, Vec2 units) {
+    const Metrics m = For(units);
+    const float pixelsPerUnit = p.pixelsPerUnit ? p.pixelsPerUnit() : 1.0f;
+
+    Place(p.carousel, {0, m.carouselY}, {0, m.carouselHeight});
+    for (Card& card : p.cards) LayOutCard(card, m, pixelsPerUnit);
+    // The pages sit one view width apart: a new width moves them.
+    if (ScrollSnapRect* snap = p.snap.Get()) snap->Relayout();
+    if (engine::RectTransform* rt = p.prev.Get()) rt->anchoredPosition = {-m.arrowX, m.carouselY};
+    if (engine::RectTransform* rt = p.next.Get()) rt->anchoredPosition = {m.arrowX, m.carouselY};
+    if (engine::RectTransform* rt = p.pageIcons.Get())
+        rt->anchoredPosition = {0, m.carouselY - m.carouselHeight * 0.5f - 6};
+
+    PlaceButton(p.continueButton, m.playAt, m.playSize);
+    PlaceButton(p.newGame, m.newAt, m.playSize);
+    if (engine::RectTransform* rt = p.info.Get()) rt->anchoredPosition = m.infoAt;
+
+    Place(p.news, m.newsAt, {m.newsWidth, 72});
+    Resize(p.newsBackdrop, {m.newsWidth, 72});
+    Resize(p.newsText, {m.newsWidth - 200, 60});
+
+    // "New Game" over a game in progress: the question, its note and the two answers.
+    {
+        const Vec2 size = m.newGameDialog;
+        Resize(p.newGamePanel, size);
+        Place(p.newGameTitle, {0, size.y * 0.5f - 64}, {size.x - 60, 64});
+        Place(p.newGameNote, {0, 20}, {size.x - 80, 90});
+        const float bw = std::min(300.0f, (size.x - 100) * 0.5f);
+        const float by = -size.y * 0.5f + 70;
+        PlaceButton(p.keepGame, {-bw * 0.5f - 10, by}, {bw, 88});
+        PlaceButton(p.confirmNewGame, {bw * 0.5f + 10, by}, {bw, 88});
+    }
+
+    // The first-run data notice.
+    {
+        const Vec2 size = m.dataNotice;
+        Resize(p.noticePanel, size);
+        Place(p.noticeTitle, {0, size.y * 0.5f - 60}, {size.x - 80, 60});
+        Place(p.noticeSummary, {0, 20}, {size.x - 100, size.y - 280});
+        Place(p.noticeDetails, {0, 10}, {size.x - 80, size.y - 250});
+        const float by = -size.y * 0.5f + 70;
+        const float bw = std::min(280.0f, (size.x - 100) * 0.5f);
+        PlaceButton(p.noticeMore, {-bw * 0.5f - 10, by}, {bw, 84});
+        PlaceButton(p.noticeOk, {bw * 0.5f + 10, by}, {bw, 84});
+    }
+
+    Resize(p.loadingTrack, {m.loadingBar, 22});
+    if (MainMenuController* controller = p.controller.Get()) controller->SetLoadingBarWidth(m.loadingBar);
+}
+
+}  // namespace menu_layout

@@ -1,0 +1,74 @@
+#pragma once
+// Where the main menu's parts go on a screen of a given size. The menu is built once; its
+// canvas carries an engine::ScreenLayout that hands the canvas's size to LayOutMenu before
+// the first frame and again whenever the screen changes shape (a phone turned, split
+// screen, a window resized or sent full screen), so portrait and landscape each get their
+// own arrangement without building anything again.
+//
+// A card's picture is a software rendering of one of its course's tracks; when a new
+// layout changes its size in pixels, it is painted again into the same texture (the old
+// bitmap is replaced, never piled up).
+
+#include <functional>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "engine/ui/ui_texture.h"
+
+namespace engine {
+class Label;
+class RectTransform;
+}  // namespace engine
+class MainMenuController;
+class ScrollSnapRect;
+
+namespace menu_layout {
+
+/// Sizes and places, in canvas units, for a screen of `units`.
+struct Metrics {
+    engine::Vec2 units;
+    bool portrait = false;
+    engine::Vec2 card{520, 380};
+    float carouselY = 10, carouselHeight = 420;
+    float arrowX = 330;
+    float pictureHeight = 220;
+    engine::Vec2 playSize{300, 96}, playAt{-166, 30}, newAt{166, 30};
+    engine::Vec2 infoAt{-244, -28};
+    float newsWidth = 620;
+    engine::Vec2 newsAt{0, -34};
+    engine::Vec2 newGameDialog{760, 380};
+    engine::Vec2 dataNotice{780, 520};
+    float loadingBar = 640;
+};
+
+Metrics For(engine::Vec2 units);
+
+/// One course card and the carousel page holding it.
+struct Card {
+    engine::Ref<engine::RectTransform> page, card, picture, title, par, best, score, inProgress;
+    /// Paints the picture at a size in pixels (corner radius in pixels); empty: no picture.
+    std::function<engine::Bitmap(int width, int height, float corner)> paint;
+    engine::TextureStore* store = nullptr;
+    engine::TextureId texture = 0;
+    engine::Vec2 painted{0, 0};  // pixel size of the picture now in `texture`
+};
+
+struct Parts {
+    engine::Ref<engine::RectTransform> carousel;
+    engine::Ref<ScrollSnapRect> snap;
+    std::vector<Card> cards;
+    engine::Ref<engine::RectTransform> prev, next, pageIcons, continueButton, newGame, info;
+    engine::Ref<engine::RectTransform> news, newsBackdrop, newsText;
+    engine::Ref<engine::RectTransform> newGamePanel, newGameTitle, newGameNote, keepGame, confirmNewGame;
+    engine::Ref<engine::RectTransform> noticePanel, noticeTitle, noticeSummary, noticeDetails, noticeMore, noticeOk;
+    engine::Ref<engine::RectTransform> loadingTrack, loadingBar;
+    engine::Ref<MainMenuController> controller;
+    /// Screen pixels per canvas unit, for the pictures' resolution.
+    std::function<float()> pixelsPerUnit;
+};
+
+/// Places and sizes every part for a canvas of `units`.
+void LayOutMenu(Parts& parts, engine::Vec2 units);
+
+}  // namespace menu_layout

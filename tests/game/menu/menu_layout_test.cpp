@@ -1,0 +1,160 @@
+// The real main menu laid out for each screen shape, and again whenever the screen changes
+// (a phone turned, a tablet, a window made full screen): nothing leaves the screen, the
+// cards stay clear of the buttons, the carousel keeps the selected card centred, and the
+// cards' pictures are painted again at their new size into the same texture.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
+#include "game/course/game_state_data.h"
+#include "game/course/savable.h"
+#include "game/menu/main_menu_controller.h"
+#include "game/scenes/main_menu_scene.h"
+#include "tests/game/menu/menu_rig.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using engine::Object;
+using engine::Rect;
+using engine::Vec2;
+
+constexpr const char* kParkCard = "MenuCanvas/Carousel/Content/ParkPage/Ticket";
+constexpr const char* kRooftopsCard = "MenuCanvas/Carousel/Content/RooftopsPage/Ticket";
+
+Rect ScreenRectOf(const std::string& path) {
+    Object* o = Object::Find(path);
+    EXPECT_NE(o, nullptr) << path;
+    return o ? o->GetComponent<engine::RectTransform>()->ScreenRect() : Rect{};
+}
+
+bool Inside(const Rect& r, Vec2 screen) {
+    return r.width > 0 && r.height > 0 && r.x >= -0.5f && r.y >= -0.5f && r.x + r.width <= screen.x + 0.5f &&
+           r.y + r.height <= screen.y + 0.5f;
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+const engine::Sprite& PictureOf(const char* card) {
+    static const engine::Sprite none;
+    Object* o = Object::Find(std::string(card) + "/Picture");
+    const auto* image = o ? o->GetComponent<engine::Image>() : nullptr;
+    return image && image->sprite() ? *image->sprite() : none;
+}
+
+class MenuLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ScoreManager::ResetForTests();
+        ui_ = &world_.engine().AddSystem<engine::UISystem>();
+        ui_->SetScreenSize({1280, 720});
+        menu_test::InstallServices(world_.engine());
+        // A rooftops game in progress puts its pill on that card.
+        ASSERT_TRUE(Savable<GameStateData>("rooftops.dat").Save(GameStateData{}));
+        menu_test::InstallBuildList(2);
+        std::vector<engine::SceneDef> list{game::scenes::MainMenuScene()};
+        list.push_back(engine::Engine::Current().buildList()[1]);
+        list.push_back(engine::Engine::Current().buildList()[2]);
+        engine::SceneManager::SetBuildList(list);
+        world_.engine().LoadSceneNow(0);
+        world_.Step(2);
+        menu_ = Object::FindObjectOfType<MainMenuController>();
+        ASSERT_NE(menu_, nullptr);
+    }
+    void TearDown() override { ScoreManager::ResetForTests(); }
+
+    void Turn(Vec2 screen) {
+        ui_->SetScreenSize(screen);
+        world_.Step(2);
+    }
+
+    engine::testing::TempDataFolder folder_;
+    engine::testing::TestWorld world_;
+    engine::UISystem* ui_ = nullptr;
+    MainMenuController* menu_ = nullptr;
+};
+
+TEST_F(MenuLayoutTest, EveryScreenShapeGetsAFittingMenuAndATurnLaysItOutAgain) {
+    const engine::TextureId parkPicture = PictureOf(kParkCard).texture;
+    ASSERT_NE(parkPicture, engine::kWhiteTexture) << "the card has a picture";
+    const std::size_t texturesAtStart = ui_->textures().Ids().size();
+    menu_->newGameDialog.Get()->SetActive(true);  // the question over a game in progress, shown throughout
+
+    // One menu, turned and resized in one run; on the second pass the rooftops card is the one shown.
+    const Vec2 screens[] = {{1280, 720}, {1080, 2340}, {2340, 1080}, {2048, 1536}, {1280, 720}};
+    for (int pass = 0; pass < 2; ++pass) {
+        const char* shown = pass == 0 ? kParkCard : kRooftopsCard;
+        for (const Vec2 screen : screens) {
+            SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y << (pass ? " rooftops" : " park"));
+            Turn(screen);
+            const Rect card = ScreenRectOf(shown);
+            EXPECT_TRUE(Inside(card, screen)) << "the card runs off the screen";
+            EXPECT_NEAR(card.x + card.width * 0.5f, screen.x * 0.5f, 1.0f) << "the carousel keeps its card centred";
+            EXPECT_TRUE(Inside(ScreenRectOf("MenuCanvas/Carousel"), screen));
+            EXPECT_TRUE(Inside(ScreenRectOf(std::string(shown) + "/Picture"), screen));
+
+            const char* controls[] = {"MenuCanvas/ContinueButton", "MenuCanvas/NewGameButton", "MenuCanvas/PrevButton",
+                                      "MenuCanvas/NextButton",     "MenuCanvas/GameTitle",      "MenuCanvas/SignInToggle",
+                                      "MenuCanvas/InfoButton",     "MenuCanvas/PageIcons"};
+            for (const char* path : controls) EXPECT_TRUE(Inside(ScreenRectOf(path), screen)) << path;
+            // The card, the buttons under it and the corners' controls keep clear of each other.
+            const char* apart[] = {"MenuCanvas/ContinueButton", "MenuCanvas/NewGameButton", "MenuCanvas/GameTitle",
+                                   "MenuCanvas/SignInToggle", "MenuCanvas/InfoButton"};
+            for (const char* a : apart) {
+                EXPECT_FALSE(Overlap(card, ScreenRectOf(a))) << "card over " << a;
+                for (const char* b : apart)
+                    if (a < b) {
+                        EXPECT_FALSE(Overlap(ScreenRectOf(a), ScreenRectOf(b))) << a << " over " << b;
+                    }
+            }
+            // Upright, the two buttons stack under the card; sideways they sit side by side.
+            const Rect play = ScreenRectOf("MenuCanvas/ContinueButton"), fresh = ScreenRectOf("MenuCanvas/NewGameButton");
+            if (screen.y > screen.x) {
+                EXPECT_GT(play.y, fresh.y + fresh.height) << "Continue above New Game";
+                EXPECT_NEAR(play.x, fresh.x, 1.0f);
+            } else {
+                EXPECT_LT(play.x + play.width, fresh.x) << "Continue left of New Game";
+                EXPECT_NEAR(play.y, fresh.y, 1.0f);
+            }
+            EXPECT_TRUE(Inside(ScreenRectOf("NewGameCanvas/NewGameDialog/Panel"), screen));
+            EXPECT_TRUE(Inside(ScreenRectOf("NoticeCanvas/DataNotice/Panel"), screen));
+            EXPECT_TRUE(Inside(ScreenRectOf("NoticeCanvas/DataNotice/Panel/OkButton"), screen));
+            EXPECT_TRUE(Inside(ScreenRectOf("LoadingCanvas/FadingOverlay/LoadingTrack"), screen));
+            // The bar grows to the track's new width when a course loads.
+            EXPECT_NEAR(menu_->LoadingBarWidth(),
+                        Object::Find("LoadingCanvas/FadingOverlay/LoadingTrack")->GetComponent<engine::RectTransform>()->rect().width,
+                        0.01f);
+            if (pass == 1) {
+                const Rect pill = ScreenRectOf(std::string(kRooftopsCard) + "/InProgress");
+                EXPECT_TRUE(Inside(pill, screen));
+                EXPECT_TRUE(Overlap(pill, ScreenRectOf(std::string(kRooftopsCard) + "/Picture"))) << "on the picture";
+            }
+
+            // The picture is sharp at its new size: painted again, into the texture it had.
+            const engine::Sprite& picture = PictureOf(kParkCard);
+            const Rect pictureRect = ScreenRectOf(std::string(kParkCard) + "/Picture");
+            EXPECT_EQ(picture.texture, parkPicture);
+            EXPECT_NEAR(picture.pixelSize.x, pictureRect.width, 1.5f);
+            EXPECT_NEAR(picture.pixelSize.y, pictureRect.height, 1.5f);
+            const engine::Bitmap* bitmap = ui_->textures().Get(picture.texture);
+            ASSERT_NE(bitmap, nullptr);
+            EXPECT_EQ(bitmap->width, static_cast<int>(picture.pixelSize.x));
+        }
+        if (pass == 0) {
+            Object::Find("MenuCanvas/NextButton")->GetComponent<engine::Button>()->onClick.Invoke();
+            ASSERT_TRUE(world_.StepUntil([&] { return menu_->SelectedLevelIndex() == 1; }, 200));
+            world_.Step(60);  // the glide settles
+        }
+    }
+    EXPECT_EQ(ui_->textures().Ids().size(), texturesAtStart) << "turning the phone piles up no textures";
+    EXPECT_EQ(menu_->SelectedLevelIndex(), 1) << "a turn keeps the selected course";
+}
+
+}  // namespace
