@@ -1,9 +1,11 @@
 #include "game/scenery/ambient_clock.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/render/render_system.h"
 
 using engine::Time;
 
@@ -11,6 +13,7 @@ void AmbientClock::OnEnable() {
     current_ = this;
     lastActive_ = Time::realtimeSinceStartup;
     shown_ = Time::realtimeSinceStartup;
+    lastFrameTime_ = Time::realtimeSinceStartup;
     refreshedFrame_ = ~std::uint64_t{0};
 }
 
@@ -34,7 +37,10 @@ void AmbientClock::Wake() {
     lastActive_ = Time::realtimeSinceStartup;
     if (idle_) {
         idle_ = false;
-        shown_ = Time::realtimeSinceStartup;
+        if (freezeWhenIdle)
+            lastFrameTime_ = Time::realtimeSinceStartup;  // go on from the frozen time
+        else
+            shown_ = Time::realtimeSinceStartup;
     }
 }
 
@@ -44,6 +50,20 @@ void AmbientClock::Refresh() {
     refreshedFrame_ = Time::frameCount;
     const double now = Time::realtimeSinceStartup;
     if (!engine::Input::events().empty() || engine::Input::touchCount() > 0) lastActive_ = now;
+    if (freezeWhenIdle) {
+        // Only a redrawn 3D view counts: an interface animation over the kept view does not.
+        const engine::RenderSystem* renderer = engine::RenderSystem::Current();
+        const std::uint64_t drawn = renderer ? renderer->sceneFramesDrawn() : 0;
+        if (idle_ && drawn != sceneFramesSeen_) lastActive_ = now;
+        sceneFramesSeen_ = drawn;
+        const bool wasIdle = idle_;
+        idle_ = now - lastActive_ >= quietSeconds;
+        // Frozen, the movers see the time stand still; woken, they go on from it without
+        // the jump a catch-up would make.
+        if (!idle_ && !wasIdle) shown_ += std::max(0.0, now - lastFrameTime_);
+        lastFrameTime_ = now;
+        return;
+    }
     idle_ = idleStepsPerSecond > 0 && now - lastActive_ >= quietSeconds;
     const double step = 1.0 / idleStepsPerSecond;
     if (!idle_) {

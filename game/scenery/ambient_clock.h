@@ -19,6 +19,11 @@ public:
     float idleStepsPerSecond = 5;
     /// Real seconds without input or Wake() before the clock starts stepping.
     float quietSeconds = 1;
+    /// Hold still altogether while untouched instead of stepping: for a screen that must
+    /// cost nothing while the player thinks (a course while aiming). A frame drawn while the
+    /// clock holds still (its 3D view, not only the interface) was drawn for something else (a rolling ball, a turning windmill), so
+    /// it wakes the clock: the movers then move smoothly in frames that are drawn anyway.
+    bool freezeWhenIdle = false;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -41,5 +46,7 @@ private:
     double lastActive_ = -1e9;
     double shown_ = 0;
     double nextStep_ = 0;  // when the next idle step is due
+    double lastFrameTime_ = 0;
+    std::uint64_t sceneFramesSeen_ = 0;
     bool idle_ = false;
 };

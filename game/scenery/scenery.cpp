@@ -1,5 +1,7 @@
 // The ambient scenery components: small, independent, and called by nobody.
 
+#include <cmath>
+
 #include "engine/core/object.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigid_body.h"
@@ -46,8 +48,16 @@ float SunControl::Step() { return AmbientStep(seen_); }
 void CloudsControl::Update() {
     const float dt = Step();
     if (dt == 0) return;
-    transform().Translate({cloudsMoveSpeed_x * dt, 0, cloudsMoveSpeed_z * dt},
-                          engine::Space::Self);
+    Vec3 move(cloudsMoveSpeed_x * dt, 0, cloudsMoveSpeed_z * dt);
+    if (wrapLength > 0) {
+        drifted_ += glm::length(move);
+        if (drifted_ >= wrapLength) {
+            const float back = std::floor(drifted_ / wrapLength) * wrapLength;
+            drifted_ -= back;
+            move -= Normalised(move) * back;
+        }
+    }
+    transform().Translate(move, engine::Space::Self);
 }
 
 void SunControl::Update() {

@@ -33,6 +33,7 @@
 #include "game/scenery/cover_fade.h"
 #include "game/scenery/rotating.h"
 #include "game/scenery/sliding.h"
+#include "game/scenes/course_scenery.h"
 #include "game/scenes/track_kit/course_parser.h"
 #include "game/scenes/track_kit/track_blueprint.h"
 
@@ -125,19 +126,6 @@ void SetSky(kit::Theme theme) {
         RenderSettings::ambientSky = Color::Hex(0x9A8FC0);
         RenderSettings::ambientGround = Color::Hex(0x7A5A50);
         RenderSettings::ambientIntensity = 0.6f;
-    }
-}
-
-void AddSun(kit::Theme theme) {
-    Object* sun = Object::Create("Sun");
-    auto* light = sun->AddComponent<engine::Light>();
-    if (theme == kit::Theme::Rooftops) {
-        light->color = Color::Hex(0xFFB070);
-        light->intensity = 1.05f;
-        sun->transform().SetRotation(math::Euler(24, -35, 0));  // low and long shadows
-    } else {
-        light->color = Color(1.0f, 0.97f, 0.9f);
-        sun->transform().SetRotation(math::Euler(55, 30, 0));
     }
 }
 
@@ -303,6 +291,7 @@ Track* BuildTrack(const kit::CourseDef& course, int index, int playArea) {
     Object::Create("Cloth", flag)->AddComponent<engine::MeshRenderer>(cloth, vertexColoured);
 
     if (course.theme == kit::Theme::Rooftops) AddCity(root, bp);
+    scenery::AddTrackScenery(root, course.theme, bp, index);
 
     Object* start = Object::Create("Start", root);
     start->transform().SetPositionAndRotation(bp.start.position, bp.start.rotation);
@@ -356,7 +345,8 @@ engine::BuildSteps BuildCourseWorldInSteps(std::filesystem::path courseFile, Cou
     kit::CourseResult parsed = kit::LoadCourseFile(courseFile);
     const kit::Theme theme = parsed.ok() ? parsed.course->theme : kit::Theme::Park;
     SetSky(theme);
-    AddSun(theme);
+    scenery::AddCourseSun(theme);
+    scenery::AddCourseAmbientClock();
     if (parsed.ok()) {
         const int count = static_cast<int>(parsed.course->tracks.size());
         for (int i = 0; i < count; ++i) {
@@ -390,6 +380,7 @@ engine::BuildSteps BuildCourseWorldInSteps(std::filesystem::path courseFile, Cou
     trail->startWidth = settings.ball.radius * 1.2f;
     Object* probe = Object::Create("Probe", ballObject);
     probe->AddComponent<engine::ReflectionProbe>();
+    scenery::AddBallScenery(ballObject, settings.ball.radius);
 
     // The follow rig: on the ball, turning about up; its child 0 carries the camera.
     Object* rig = Object::Create("CameraRig");

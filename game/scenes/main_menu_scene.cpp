@@ -50,10 +50,10 @@
 #include "game/scenes/save_notice_view.h"
 #include "game/ui/notice.h"
 #include "game/scenery/ambient_clock.h"
-#include "game/scenery/clouds_control.h"
+#include "game/scenery/platform_dependent.h"
 #include "game/scenery/rotating.h"
-#include "game/scenery/seasonal_prop.h"
 #include "game/scenery/sun_control.h"
+#include "game/scenes/scenery_dressing.h"
 #include "game/scenes/track_kit/course_parser.h"
 #include "game/scenes/track_kit/track_blueprint.h"
 
@@ -163,82 +163,8 @@ struct Box3 {
         }
     }
     Vec3 center() const { return (min + max) * 0.5f; }
+    engine::Bounds bounds() const { return {min, max}; }
 };
-
-// Snow, presents and fairy lights around a diorama, shown only in the Christmas season.
-void ChristmasDecorations(Object* parent, const Box3& slab, unsigned seed) {
-    Object* season = Object::Create("ChristmasDecorations", parent);
-    season->AddComponent<ChristmasProp>();
-    auto plain = engine::Material::Make(kWhite);
-    auto glow = engine::Material::Make(kWhite);
-    glow->unlit = true;
-
-    const float top = slab.max.y;
-    const Color bulbs[] = {Color::Hex(0xFF5A5A), Color::Hex(0xFFD45A), Color::Hex(0x5AD1FF), Color::Hex(0x7CFF7A)};
-    auto bulb = engine::Mesh::Sphere(0.05f, 8, 6);
-    int n = 0;
-    auto rim = [&](Vec3 a, Vec3 b) {
-        const int count = std::max(2, static_cast<int>(glm::length(b - a) / 0.45f));
-        for (int i = 0; i < count; ++i, ++n) {
-            const Vec3 p = a + (b - a) * (static_cast<float>(i) / static_cast<float>(count));
-            auto m = engine::Material::Make(bulbs[n % 4]);
-            m->unlit = true;
-            Solid("Light", bulb, m, p, season);
-        }
-    };
-    const float y = top + 0.04f;
-    rim({slab.min.x, y, slab.min.z}, {slab.max.x, y, slab.min.z});
-    rim({slab.max.x, y, slab.min.z}, {slab.max.x, y, slab.max.z});
-    rim({slab.max.x, y, slab.max.z}, {slab.min.x, y, slab.max.z});
-    rim({slab.min.x, y, slab.max.z}, {slab.min.x, y, slab.min.z});
-
-    const Color wraps[] = {Color::Hex(0xE53935), Color::Hex(0x2E7D32), Color::Hex(0x1E88E5), Color::Hex(0xF2C94C)};
-    const Vec3 corners[] = {{slab.min.x + 0.25f, top, slab.min.z + 0.25f}, {slab.max.x - 0.25f, top, slab.min.z + 0.3f},
-                            {slab.max.x - 0.3f, top, slab.max.z - 0.25f}, {slab.min.x + 0.3f, top, slab.max.z - 0.3f}};
-    for (int i = 0; i < 4; ++i) {
-        const float s = 0.16f + 0.04f * static_cast<float>(i % 2);
-        Object* present = Solid("Present", engine::Mesh::Box({s, s, s}, wraps[i]), plain, corners[i] + Vec3(0, s * 0.5f, 0),
-                                season);
-        present->transform().SetLocalEulerAngles({0, 25.0f * static_cast<float>(i), 0});
-        Solid("Ribbon", engine::Mesh::Box({s * 1.04f, s * 1.04f, s * 0.22f}, kWhite), plain, {0, 0, 0}, present);
-        Solid("Ribbon", engine::Mesh::Box({s * 0.22f, s * 1.04f, s * 1.04f}, kWhite), plain, {0, 0, 0}, present);
-    }
-
-    // Flakes turn slowly around the diorama: falling snow without a particle system.
-    Object* snow = Object::Create("Snow", season);
-    snow->transform().SetLocalPosition(slab.center());
-    auto* swirl = snow->AddComponent<Rotating>();
-    swirl->direction = {0, 1, 0};
-    swirl->speed = 8;
-    auto flake = engine::Mesh::FacetedSphere(0.035f, 0, kWhite);
-    engine::Random::InitState(seed);
-    const Vec3 half = (slab.max - slab.min) * 0.5f + Vec3(1.5f, 0, 1.5f);
-    for (int i = 0; i < 90; ++i) {
-        const Vec3 p(engine::Random::Range(-half.x, half.x), engine::Random::Range(-0.5f, 3.5f),
-                     engine::Random::Range(-half.z, half.z));
-        Solid("Flake", flake, glow, p, snow);
-    }
-}
-
-// Clouds drifting past the park's floating platform.
-void ParkClouds(Object* parent, const Box3& slab) {
-    Object* clouds = Object::Create("Clouds", parent);
-    clouds->transform().SetLocalPosition({slab.center().x - 6, 0, slab.center().z});
-    auto* drift = clouds->AddComponent<CloudsControl>();
-    drift->cloudsMoveSpeed_x = 0.12f;
-    drift->cloudsMoveSpeed_z = 0.02f;
-    auto soft = engine::Material::Make(kWhite);
-    soft->specular = 0;
-    const Vec3 spots[] = {{-4, -1.6f, 6}, {3, -2.2f, 9}, {9, -1.2f, 4}, {-7, -2.6f, -2}, {12, -2.0f, -3}, {5, -3.0f, -7}};
-    for (int i = 0; i < 6; ++i) {
-        Object* cloud = Object::Create("Cloud", clouds);
-        cloud->transform().SetLocalPosition(spots[i]);
-        const float s = 0.8f + 0.15f * static_cast<float>(i % 3);
-        Solid("Puff", engine::Mesh::FacetedSphere(0.9f * s, 1, kWhite), soft, {0, 0, 0}, cloud);
-        Solid("Puff", engine::Mesh::FacetedSphere(0.7f * s, 1, kWhite), soft, {0.9f * s, -0.15f, 0.2f}, cloud);
-        Solid("Puff", engine::Mesh::FacetedSphere(0.6f * s, 1, kWhite), soft, {-0.85f * s, -0.2f, -0.1f}, cloud);
-    }
-}
 
 // A floating island under the park's slab.
 void ParkIsland(Object* parent, const Box3& slab) {
@@ -337,7 +263,7 @@ Diorama BuildDiorama(const tk::CourseDef& course, int trackIndex, Vec3 at, Objec
 
     if (course.theme == tk::Theme::Park) {
         ParkIsland(track, d.bounds);
-        ParkClouds(track, d.bounds);
+        game::scenery::AddCloudLayer(track, d.bounds.bounds());
     } else {
         RooftopsCity(track, d.bounds);
         const tk::TrackDef& def = course.tracks[static_cast<std::size_t>(trackIndex)];
@@ -347,7 +273,7 @@ Diorama BuildDiorama(const tk::CourseDef& course, int trackIndex, Vec3 at, Objec
                 Fan(track, bp.origin + local + Vec3(0, 0.36f * prop.scale, 0));
             }
     }
-    ChristmasDecorations(track, d.bounds, static_cast<unsigned>(trackIndex) + 3);
+    game::scenery::AddChristmasDecorations(track, d.bounds.bounds(), static_cast<unsigned>(trackIndex) + 3);
     d.bounds.min += at - bp.origin;
     d.bounds.max += at - bp.origin;
     d.built = true;
@@ -735,6 +661,9 @@ engine::BuildSteps Build(engine::Scene& /*scene*/, MainMenuSceneOptions options)
     signInIcon->raycastTarget = false;
     engine::Button* achievements = RoundButton("AchievementsButton", canvas, "\uEA23", {-136, -28}, 88, {1, 1});
     achievements->gameObject().FindChild("Label")->GetComponent<engine::Label>()->SetColor(Color::Hex(0xE0A100));
+    // Google Play Games is the Android build's game service: its two buttons are marked so.
+    for (engine::Button* playGames : {signIn, achievements})
+        playGames->gameObject().AddComponent<PlatformDependent>()->targetPlatform = PlatformDependent::Platform::Android;
     engine::Button* info = RoundButton("InfoButton", canvas, "\uE88E", {0, 0}, 88, {1, 1});
     parts->info = info->gameObject().GetComponent<engine::RectTransform>();
     parts->controller = controller;
