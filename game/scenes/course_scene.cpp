@@ -69,14 +69,17 @@ public:
 
 // `file`: the course file; `music`: the sound file of the course's music.
 engine::BuildSteps BuildCourse(int level, std::filesystem::path file, std::string music) {
-    game::CourseWorld world = game::BuildCourseWorld(file);
+    game::CourseWorld world;
+    // The tracks, a few a frame while the loading screen is up.
+    for (engine::BuildSteps tracks = game::BuildCourseWorldInSteps(file, world); tracks.Step();)
+        co_yield 0.8f * tracks.progress();
     if (world.tracks.empty()) {
         engine::Log::Error("Course: " + file.filename().string() + " has no track to play; back to the menu");
         MainMenuController::ReportUnloadableCourse();
         Object::Create("LeaveEmptyCourse")->AddComponent<LeaveEmptyCourse>();
         co_return;
     }
-    co_yield 0.6f;
+    co_yield 0.8f;
 
     Object::Create("EventSystem")->AddComponent<engine::EventSystem>();
     Object* root = ui::CreateCanvas("CourseCanvas", {1920, 1080}, 0);
@@ -90,7 +93,7 @@ engine::BuildSteps BuildCourse(int level, std::filesystem::path file, std::strin
     gestureArea->doubleClickTime = 0.3f;
 
     CourseInterface face = BuildCourseInterface(root);
-    co_yield 0.85f;
+    co_yield 0.9f;
 
     // The names scripts and tests use.
     face.shotButton->SetName("HitButton");
