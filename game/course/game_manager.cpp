@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "engine/core/engine.h"
 #include "engine/core/lifecycle.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -37,6 +38,7 @@
 #include "game/course/track.h"
 #include "game/persistence/audio_manager.h"
 #include "game/persistence/score_manager.h"
+#include "game/course/extra_courses.h"
 #include "game/practice/practice_session.h"
 #include "game/ui/track_intro.h"
 
@@ -46,11 +48,11 @@ using State = GameStateData::State;
 
 namespace {
 
-bool ValidLevel(int level) { return level >= 0 && level < GameManager::numberOfLevels; }
+bool ValidLevel(int level) { return !GameManager::SaveFileName(level).empty(); }
+// Achievements belong to the built-in courses; a course a player made could hand them out.
+bool BuiltIn(int level) { return level >= 0 && level < GameManager::numberOfLevels; }
 
-Savable<GameStateData> SaveFile(int level) {
-    return Savable<GameStateData>(std::string(GameManager::saveLocation[static_cast<std::size_t>(level)]));
-}
+Savable<GameStateData> SaveFile(int level) { return Savable<GameStateData>(GameManager::SaveFileName(level)); }
 
 void SetLabel(const engine::Ref<engine::Label>& label, const std::string& text) {
     if (label) label->SetText(text);
@@ -74,6 +76,12 @@ const char* ResultName(int d) {
 int stateReportId = 0;
 
 }  // namespace
+
+std::string GameManager::SaveFileName(int level) {
+    if (level >= 0 && level < numberOfLevels) return std::string(saveLocation[static_cast<std::size_t>(level)]);
+    const game::ExtraCourse* extra = game::ExtraCourses::ByLevel(level);
+    return extra && extra->ok() ? extra->SaveFile() : std::string();
+}
 
 // [SECTION] creation and start
 
@@ -125,7 +133,7 @@ void GameManager::Awake() {
     });
     engine::Lifecycle::OnBackground.Add(onBackground);
 
-    if (level >= numberOfLevels)
+    if (!ValidLevel(level))
         Log::Error("Error: Level >= numberOfLevels. (numberOfLevels must be corrected. Level indices should start at 0.)");
 
     stateReportId = engine::StateReport::Add("", [] {
@@ -137,6 +145,8 @@ void GameManager::Awake() {
         out["track"] = gm->currentTrackId;
         out["strokes"] = gm->currentTrackHits;
         out["inGoal"] = gm->inGoal;
+        if (gm->aimOfferedAt >= 0)
+            if (const double since = gm->LoadStartedAt(); since >= 0) out["aimOfferedAfterLoad"] = gm->aimOfferedAt - since;
         if (Ball* ball = Ball::Instance()) {
             const engine::Vec3 p = ball->transform().position();
             const auto* body = ball->gameObject().GetComponent<engine::Rigidbody>();
@@ -193,6 +203,14 @@ void GameManager::HandleOnGoal() {
 }
 
 // [SECTION] track changes and respawns
+
+double GameManager::LoadStartedAt() const {
+    const engine::Scene* scene = gameObject().scene();
+    const auto& records = engine::Engine::Current().loadRecords();
+    for (auto r = records.rbegin(); r != records.rend(); ++r)
+        if (scene && r->scene == scene->name()) return r->startedAt;
+    return -1;
+}
 
 Track* GameManager::CurrentTrack() const {
     if (currentTrackId < 0 || currentTrackId >= static_cast<int>(tracks.size())) return nullptr;
@@ -272,7 +290,7 @@ void GameManager::RefreshCurrentTrackText() {
 void GameManager::ToMainMenu() {
     if (practice)
         PracticeSession::Instance().End();  // the menu opens on this course's card
-    else if (!finished && currentTrackId == 17)
+    else if (!finished && currentTrackId == 17 && BuiltIn(level))
         Achievements::ReportComplete(GPGSIds::achievement_no_ambitions);
     engine::SceneManager::LoadScene("TicketMainMenu", engine::LoadSceneMode::Single);
 }
@@ -297,7 +315,7 @@ void GameManager::ShowParMessage() {
         ScoreManager::Instance().SetProgress(level, currentTrackId, currentTrackHits);
         SaveGame(State::Start);
         if (currentTrackId == static_cast<int>(tracks.size()) - 1) DeleteSavedGame();
-        Achievements::ReportComplete(GPGSIds::achievement_not_fair);
+        if (BuiltIn(level)) Achievements::ReportComplete(GPGSIds::achievement_not_fair);
         message = "Out of Strokes!";
     }
 
@@ -309,7 +327,7 @@ void GameManager::ShowParMessage() {
     guiManager.TransitionTo(UIState::ParMessage);
     Invoke(kHideParMessage, 2.0f);
 
-    if (currentTrackHits == 1) {
+    if (currentTrackHits == 1 && BuiltIn(level)) {
         if (level == 0) {
             if (currentTrackId == 14)
                 Achievements::ReportComplete(GPGSIds::achievement_chicken_whisperer);
@@ -391,7 +409,7 @@ void GameManager::LoadGame() {
     // would load the unfitting history again.
     if (record.currentTrackId < 0 || record.currentTrackId >= count || record.trackHits.Count() > count) {
         const std::filesystem::path aside = file.MoveAside();
-        Log::Warning("Saved game " + std::string(saveLocation[static_cast<std::size_t>(level)]) +
+        Log::Warning("Saved game " + SaveFileName(level) +
                      " does not fit this course; " +
                      (aside.empty() ? std::string("could not move it aside") : "moved aside to " + aside.string()) +
                      "; starting it afresh");
@@ -445,6 +463,7 @@ void GameManager::Update() {
     using engine::Key;
     if (Input::GetKeyDown(Key::Escape) || Input::GetKeyDown(Key::GamepadStart)) Pause(true);
     UIState state = guiManager.UiState();
+    if (aimOfferedAt < 0 && state == UIState::AimView) aimOfferedAt = Time::realtimeSinceStartup;
     if (Input::GetKeyDown(Key::Tab) && (state == UIState::AimView || state == UIState::RollingView))
         SetScoreboardVisible(true);
     state = guiManager.UiState();

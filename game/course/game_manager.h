@@ -47,6 +47,9 @@ public:
 
     static constexpr int numberOfLevels = 2;
     static constexpr std::array<std::string_view, 2> saveLocation = {"park.dat", "rooftops.dat"};
+    /// The saved game's file of course `level`: saveLocation for the built-in courses, the
+    /// course's own file for a player's course (game::ExtraCourses); empty for any other.
+    static std::string SaveFileName(int level);
 
     /// The controller created last; null before any, and once it has been destroyed.
     static GameManager* Instance() { return _instance.Get(); }
@@ -133,12 +136,18 @@ private:
     void HideParMessage();
     void DeleteSavedGame();
     Track* CurrentTrack() const;
+    /// When the load of this course's scene began (realtime), -1 when it was not requested
+    /// (built at start-up).
+    double LoadStartedAt() const;
 
     static inline engine::Ref<GameManager> _instance;
 
     int currentTrackHits = 0;
     bool inGoal = false;
     bool finished = false;
+    // When the aim was first offered (Time::realtimeSinceStartup), -1 before: how long the
+    // course took from the start of its load to the player's first shot being possible.
+    double aimOfferedAt = -1;
 
     engine::Handler<> onHit;
     engine::Handler<> onSleep;

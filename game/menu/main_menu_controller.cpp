@@ -1,5 +1,6 @@
 #include "game/menu/main_menu_controller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -28,10 +29,8 @@
 #include "game/ui/notice.h"
 
 namespace {
-Savable<GameStateData> SavedGameOf(int level) {
-    return Savable<GameStateData>(std::string(GameManager::saveLocation.at(static_cast<std::size_t>(level))));
-}
-bool ValidLevel(int level) { return level >= 0 && level < GameManager::numberOfLevels; }
+Savable<GameStateData> SavedGameOf(int level) { return Savable<GameStateData>(GameManager::SaveFileName(level)); }
+bool ValidLevel(int level) { return !GameManager::SaveFileName(level).empty(); }
 
 // A disabled Continue must not glow like the main button it is when a game waits.
 const engine::Color kDisabledFill = engine::Color::Hex(0xC9CCD8, 0.85f);
@@ -112,7 +111,8 @@ void MainMenuController::Awake() {
 
 void MainMenuController::CheckPars() {
     ScoreManager& records = ScoreManager::Instance();
-    for (int i = 0; i < static_cast<int>(courses.size()); ++i) {
+    // Targets and their achievements belong to the built-in courses.
+    for (int i = 0; i < std::min(static_cast<int>(courses.size()), GameManager::numberOfLevels); ++i) {
         const int record = records.GetLevelRecord(i);
         const int par = courses[static_cast<std::size_t>(i)].par;
         if (record > par || !records.GetLevelCompleted(i)) continue;
@@ -298,6 +298,16 @@ engine::Routine MainMenuController::FadeToScene(int sceneIndex) {
         }
         co_return;
     }
+    // The loading screen covers everything: the menu's world and its other canvases are not
+    // seen again, so they are not drawn again, and the frames of the load cost the bar and
+    // the build alone. (Canvases are switched off, not their objects: this routine runs on one.)
+    if (engine::Object* world = backdrop.Get()) world->SetActive(false);
+    const engine::CanvasGroup* loadingScreen = fadingOverlay.Get();
+    const engine::Canvas* loadingCanvas = loadingScreen ? loadingScreen->gameObject().GetComponentInParent<engine::Canvas>() : nullptr;
+    if (engine::Scene* scene = gameObject().scene())
+        for (engine::Object* root : scene->GetRootObjects())
+            for (engine::Canvas* canvas : root->GetComponents<engine::Canvas>())
+                if (canvas != loadingCanvas) canvas->SetEnabled(false);
     while (!load->isDone()) {
         if (engine::RectTransform* b = loadingBar.Get())
             b->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Horizontal, loadingBarWidth * load->progress());
