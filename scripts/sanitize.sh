@@ -26,9 +26,21 @@ export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 dri=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so
 [ -e "$dri" ] && export LD_PRELOAD="$dri${LD_PRELOAD:+:$LD_PRELOAD}"
 cd "$build"
-run=(ctest -j "$jobs" --output-on-failure)
-if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-  xvfb-run -a -s "-screen 0 1280x720x24" "${run[@]}"
-else
-  "${run[@]}"
-fi
+# The tests that open a window (SDL, X11, Mesa's GLX) run apart, with full stack unwinding on
+# every allocation: the only leak Mesa shows there is allocated in code without a module name,
+# and the fast unwinder stops in it before reaching the SDL frames that lsan.supp names. Full
+# unwinding costs about three times the run, so the other tests keep the fast one.
+windowed='^(Window|GlTest|GlEsTest|AchievementsOverlay|UiPicture|Gamepad|ScoreboardPicture|ShadowPicture|MenuPicture|PausePicture)\.|^e2e\.'
+in_display() {
+  if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+    xvfb-run -a -s "-screen 0 1280x720x24" "$@"
+  else
+    "$@"
+  fi
+}
+status=0
+in_display ctest -j "$jobs" --output-on-failure -E "$windowed" || status=1
+in_display env "ASAN_OPTIONS=$ASAN_OPTIONS:fast_unwind_on_malloc=0" ctest -j "$jobs" --output-on-failure -R "$windowed" ||
+  status=1
+[ "$status" -eq 0 ] && echo "sanitize: the whole suite ran clean" || echo "sanitize: FAILED (see the reports above)"
+exit "$status"
