@@ -79,6 +79,7 @@ Object* Surface(const char* name, Object* parent, const kit::MeshData& look, con
         auto* c = o->AddComponent<engine::MeshCollider>();
         c->SetMesh(ToTriangles(*shape));
         c->SetMaterial(surface);
+        c->Cook();  // here, in the track's build step, rather than all at once when the scene wakes
     }
     return o;
 }
@@ -205,7 +206,11 @@ Track* BuildTrack(const kit::CourseDef& course, int index, int playArea) {
         engine::Collider* c = Shape(borders, "Border", bp.borderColliders[i], kBorder);
         c->gameObject().SetTag("Border");
     }
-    Object* decoration = Surface("Decoration", root, bp.decoration, nullptr, vertexColoured, kProp,
+    // Props (trees, chimneys, the mill's body and roof) open up where they stand between the
+    // camera and the ball; the floor and the borders never do.
+    auto inTheWay = engine::Material::Make(Color(1, 1, 1));
+    inTheWay->seeThrough = true;
+    Object* decoration = Surface("Decoration", root, bp.decoration, nullptr, inTheWay, kProp,
                                  engine::Layers::kDefault);
     for (const auto& shape : bp.propColliders) Shape(decoration, "Prop", shape, kProp);
 
@@ -233,6 +238,7 @@ Track* BuildTrack(const kit::CourseDef& course, int index, int playArea) {
     for (const kit::MovingObstacle& o : bp.obstacles) {
         Object* pivot = Object::Create("Obstacle", root);
         pivot->transform().SetPositionAndRotation(o.PositionAt(0), o.rotation);
+        // Whole even in the way: the player times the shot by what these do.
         pivot->AddComponent<engine::MeshRenderer>(ToMesh(o.mesh), vertexColoured);
         auto* compound = pivot->AddComponent<engine::CompoundCollider>();
         std::vector<engine::CompoundCollider::Part> parts;
@@ -334,15 +340,25 @@ std::shared_ptr<engine::AudioClip> LoadSound(const char* name) {
 
 CourseWorld BuildCourseWorld(const std::filesystem::path& courseFile, const CourseWorldSettings& settings) {
     CourseWorld world;
+    BuildCourseWorldInSteps(courseFile, world, settings).RunToEnd();
+    return world;
+}
+
+engine::BuildSteps BuildCourseWorldInSteps(std::filesystem::path courseFile, CourseWorld& world,
+                                           CourseWorldSettings settings) {
     const int playArea = engine::Layers::Define("PlayArea");
     kit::CourseResult parsed = kit::LoadCourseFile(courseFile);
     const kit::Theme theme = parsed.ok() ? parsed.course->theme : kit::Theme::Park;
     SetSky(theme);
     scenery::AddCourseSun(theme);
     scenery::AddCourseAmbientClock();
-    if (parsed.ok())
-        for (int i = 0; i < static_cast<int>(parsed.course->tracks.size()); ++i)
+    if (parsed.ok()) {
+        const int count = static_cast<int>(parsed.course->tracks.size());
+        for (int i = 0; i < count; ++i) {
             world.tracks.emplace_back(BuildTrack(*parsed.course, i, playArea));
+            co_yield static_cast<float>(i + 1) / static_cast<float>(count + 1);
+        }
+    }
 
     // The ball: glossy white, a short trail, a probe for its reflections on child 0.
     Object* ballObject = Object::Create("Ball");
@@ -395,6 +411,7 @@ CourseWorld BuildCourseWorld(const std::filesystem::path& courseFile, const Cour
     camera->SetFieldOfView(settings.cameraFov);
     camera->narrowScreenAspect = 16.0f / 9.0f;  // a phone held upright still sees the track's width
     camera->SetClipPlanes(0.05f, 200.0f);
+    camera->seeThroughRadius = 0.3f;  // Follow keeps its target on the ball
     auto* follow = rig->AddComponent<Follow>();
     follow->target = ballObject;
     follow->minVerticalRotationAngle = 8;
@@ -417,7 +434,6 @@ CourseWorld BuildCourseWorld(const std::filesystem::path& courseFile, const Cour
     world.ball = ball;
     world.follow = follow;
     world.rig = rig;
-    return world;
 }
 
 }  // namespace game
