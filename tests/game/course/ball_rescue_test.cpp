@@ -6,10 +6,13 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/core/object.h"
 #include "engine/core/time.h"
+#include "engine/core/layers.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/ui/pointer_events.h"
 #include "game/ball/hit_button.h"
 #include "game/course/ball_rescue.h"
@@ -82,6 +85,54 @@ TEST(BallRescue, ASavedBallThatIsNotOverItsTrackStartsTheTrackAgain) {
 // A shot, then the ball is found far below its track without having left through the
 // track's leaving volume (switched off here, as if the ball had slipped past it): back to
 // where it last rested, and the shot does not count.
+// Every saved game of the fixtures, as Mono's BinaryFormatter wrote them, played on until the
+// ball lies still: the round goes on from a rest on the track, and that rest is what the file
+// holds now (the tracks played before it untouched), so the next Continue starts from there.
+TEST(BallRescue, EveryFixtureResumesToARestOnItsTrackThatTheFileThenHolds) {
+    struct Row {
+        const char* fixture;
+        int track, strokes;
+        std::vector<int> played;  // the strokes of the tracks before it
+    };
+    const Row rows[] = {
+        {"gs_defaults.dat", 0, 0, {}},
+        {"gs_start_track5.dat", 5, 0, {3, 2, 4, 3, 5}},
+        {"gs_ontrack_2strokes.dat", 3, 2, {2, 3, 4}},
+        {"gs_rolling_073.dat", 3, 1, {2, 3, 4}},  // the replayed shot ends off the track: not counted
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.fixture);
+        engine::testing::TempDataFolder folder;
+        std::filesystem::copy_file(Fixture(row.fixture), folder.File("park.dat"));
+        RealCourse g(0);
+        // The first frames may offer the shot over the loaded ball before anything moved it:
+        // what counts is a rest that the file holds.
+        ASSERT_TRUE(g.RunUntil([&] {
+            return g.Aiming() && ParkFile().Load().state == State::OnTrack &&
+                   glm::distance(ParkFile().Load().BallPosition(), g.ball().transform().position()) < 0.01f;
+        }, 30)) << "no rest of the ball was saved";
+        g.Step(30);
+        ASSERT_TRUE(g.Aiming()) << "it was no rest";
+        EXPECT_EQ(engine::Time::timeScale, 1.0f);
+        const Vec3 ball = g.ball().transform().position();
+        engine::RaycastHit floor;
+        ASSERT_TRUE(engine::Physics::Raycast(ball, Vec3(0, -1, 0), floor, 1.0f, engine::Layers::kDefaultRaycastMask,
+                                             engine::QueryTriggerInteraction::Ignore))
+            << "nothing under the ball at (" << ball.x << ", " << ball.y << ", " << ball.z << ")";
+        EXPECT_EQ(floor.collider->gameObject().layer(), engine::Layers::NameToLayer("PlayArea"));
+
+        const GameStateData saved = ParkFile().Load();
+        EXPECT_EQ(saved.state, State::OnTrack);
+        EXPECT_EQ(saved.currentTrackId, row.track);
+        EXPECT_EQ(saved.currentTrackHits, row.strokes);
+        EXPECT_EQ(g.gm().CurrentTrackHits(), row.strokes);
+        EXPECT_LT(glm::distance(saved.BallPosition(), ball), 0.01f) << "the ball moved on after it was saved";
+        std::vector<int> played;
+        for (int i = 0; i < saved.trackHits.Count(); ++i) played.push_back(saved.trackHits[i]);
+        EXPECT_EQ(played, row.played);
+    }
+}
+
 TEST(BallRescue, ABallBelowItsTrackGoesBackToItsLastRestWithoutTheStroke) {
     engine::testing::TempDataFolder folder;
     RealCourse g(0);

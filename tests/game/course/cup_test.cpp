@@ -35,6 +35,7 @@
 #include "game/scenes/course_world.h"
 #include "game/scenes/track_kit/course_parser.h"
 #include "game/scenes/track_kit/track_blueprint.h"
+#include "tests/support/cup_approach.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_world.h"
 
@@ -132,9 +133,8 @@ public:
         return out;
     }
 
-    // A level place at `distance` from the hole from which a ball rolls straight to the cup
-    // along the floor: the floor is there, at the hole's height, and no wall or prop stands
-    // in the way. Tries the directions around the hole in steps of 15 degrees.
+    // A level place at `distance` from the hole from which a ball rolls straight into the cup,
+    // with only this track's colliders on.
     std::optional<Vec3> ApproachPoint(int track, float distance) const {
         const kit::TrackBlueprint bp = Blueprint(track);
         engine::testing::TestWorld world;
@@ -144,31 +144,7 @@ public:
         world.Step(1, kFrame);
         for (auto& t : tracks) t->DisableCollisions();
         tracks[static_cast<std::size_t>(track)]->EnableCollisions();
-        const float r = course_.kit.ballRadius;
-        const int playArea = engine::Layers::NameToLayer("PlayArea");
-        for (int step = 0; step < 24; ++step) {
-            const float a = static_cast<float>(step) * engine::math::kPi / 12.0f;
-            const Vec3 out(std::sin(a), 0, std::cos(a));
-            bool clear = true;
-            for (float d = course_.kit.holeRadius + r; d <= distance && clear; d += 0.05f) {
-                const Vec3 at = bp.holeCenter + out * d;
-                engine::RaycastHit down;
-                clear = engine::Physics::Raycast(at + Vec3(0, 1, 0), Vec3(0, -1, 0), down, 2.0f,
-                                                 engine::Layers::kDefaultRaycastMask,
-                                                 engine::QueryTriggerInteraction::Ignore) &&
-                        down.collider->gameObject().layer() == playArea &&
-                        std::abs(down.point.y - bp.holeCenter.y) < 0.001f;
-            }
-            const Vec3 from = bp.holeCenter + out * distance + Vec3(0, r, 0);
-            for (float side : {-0.6f * r, 0.0f, 0.6f * r}) {
-                const Vec3 across = Vec3(out.z, 0, -out.x) * side;
-                clear = clear && !engine::Physics::Raycast(from + across, -out, distance,
-                                                           engine::Layers::kDefaultRaycastMask,
-                                                           engine::QueryTriggerInteraction::Ignore);
-            }
-            if (clear) return from;
-        }
-        return std::nullopt;
+        return engine::testing::ClearApproach(bp.holeCenter, course_.kit.holeRadius, course_.kit.ballRadius, distance);
     }
 
 private:

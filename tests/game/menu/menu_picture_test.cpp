@@ -1,11 +1,14 @@
 // The main menu drawn by the real renderer and interface (under a display: xvfb-run):
 // both carousel pages, the data notice, the loading bar, the Christmas season, and phone
 // sizes in portrait and landscape. The pictures land in the build folder.
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +19,7 @@
 #include "engine/input/input.h"
 #include "engine/render/gl/gl_device.h"
 #include "engine/render/image.h"
+#include "engine/render/camera.h"
 #include "engine/render/quality_settings.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
@@ -24,6 +28,7 @@
 #include "engine/services/local_remote_config.h"
 #include "engine/storage/preferences.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_builder.h"
 #include "engine/ui/ui_overlay.h"
 #include "engine/ui/ui_system.h"
 #include "game/course/game_state_data.h"
@@ -32,6 +37,7 @@
 #include "game/menu/main_menu_controller.h"
 #include "game/menu/scroll_snap_rect.h"
 #include "game/persistence/score_manager.h"
+#include "game/scenery/seasonal_prop.h"
 #include "game/scenes/main_menu_scene.h"
 #include "tests/support/temp_folder.h"
 
@@ -121,6 +127,46 @@ protected:
     engine::InputSystem* input_ = nullptr;
 };
 
+// [SECTION] reading the pictures
+
+using engine::Color;
+using engine::Rect;
+
+/// Where an element was drawn (screen pixels, bottom-left origin, as the pictures are).
+Rect Drawn(const char* path) {
+    const engine::Object* o = engine::Object::Find(path);
+    EXPECT_NE(o, nullptr) << path;
+    const auto* r = o ? o->GetComponent<engine::RectTransform>() : nullptr;
+    return r ? r->ScreenRect() : Rect{};
+}
+
+bool Near(const Color& a, const Color& b, float tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+bool Bright(const Color& c) { return c.r > 0.88f && c.g > 0.88f && c.b > 0.88f; }
+bool Ink(const Color& c) { return Near(c, engine::ui::kTextColor, 0.12f); }
+bool Accent(const Color& c) { return Near(c, engine::ui::kAccentColor, 0.1f); }
+float Brightness(const Color& c) { return (c.r + c.g + c.b) / 3; }
+
+/// The share of the pixels in `area` (every other one each way) for which `test` holds.
+template <typename Test>
+float Share(const engine::PixelImage& image, const Rect& area, Test test) {
+    int hits = 0, all = 0;
+    for (int y = static_cast<int>(area.y) + 1; y < static_cast<int>(area.yMax()) - 1; y += 2)
+        for (int x = static_cast<int>(area.x) + 1; x < static_cast<int>(area.xMax()) - 1; x += 2, ++all)
+            if (test(image.At(x, y))) ++hits;
+    return all ? static_cast<float>(hits) / static_cast<float>(all) : 0.0f;
+}
+
+/// The share of pixels in `area` that differ between two pictures by more than a trace.
+float Changed(const engine::PixelImage& a, const engine::PixelImage& b, const Rect& area) {
+    int hits = 0, all = 0;
+    for (int y = static_cast<int>(area.y); y < static_cast<int>(area.yMax()); y += 2)
+        for (int x = static_cast<int>(area.x); x < static_cast<int>(area.xMax()); x += 2, ++all)
+            if (!Near(a.At(x, y), b.At(x, y), 0.08f)) ++hits;
+    return all ? static_cast<float>(hits) / static_cast<float>(all) : 0.0f;
+}
+
 // Scene frames drawn over `frames` frames of 1/60 s.
 std::uint64_t DrawnOver(engine::Engine& engine, engine::RenderSystem& renderer, int frames) {
     const std::uint64_t before = renderer.sceneFramesDrawn();
@@ -163,13 +209,36 @@ TEST_F(MenuPicture, BothPagesAndTheLoadingBar) {
     ASSERT_NE(carousel, nullptr);
     carousel->NextScreen();
     Run(*engine, 60);
-    Save(*renderer, "menu-rooftops.png");
+    const engine::PixelImage rooftops = Save(*renderer, "menu-rooftops.png");
+    // The other course's card and diorama fill the middle of the screen now.
+    const Rect middle{320, 180, 640, 360};
+    EXPECT_GT(Changed(park, rooftops, middle), 0.5f) << "the second page is not drawn";
 
     auto* menu = engine::Object::FindObjectOfType<MainMenuController>();
     ASSERT_NE(menu, nullptr);
     menu->PlaySelectedScene();
     Run(*engine, 31 + 18);  // the fade, then about half of the load
-    Save(*renderer, "menu-loading.png");
+    const engine::PixelImage loading = Save(*renderer, "menu-loading.png");
+    // The loading screen covers the menu in the colour the fade picked, and the bar has
+    // grown about half way along its track: its colour up to its end, the pale track after.
+    const auto* background = engine::Object::Find("LoadingCanvas/FadingOverlay")->GetComponent<engine::Image>();
+    const Color fill = background->color();
+    EXPECT_GT(Share(loading, {0, 0, 1280, 720}, [&](const Color& c) { return Near(c, fill, 0.03f); }), 0.8f)
+        << "no loading screen";
+    const Rect track = Drawn("LoadingCanvas/FadingOverlay/LoadingTrack");
+    const Rect bar = Drawn("LoadingCanvas/FadingOverlay/LoadingTrack/LoadingBar");
+    ASSERT_GT(track.width, 100);
+    EXPECT_GT(bar.width, track.width * 0.25f);
+    EXPECT_LT(bar.width, track.width * 0.75f);
+    const float row = bar.center().y;
+    const Color barColour =
+        engine::Object::Find("LoadingCanvas/FadingOverlay/LoadingTrack/LoadingBar")->GetComponent<engine::Image>()->color();
+    const auto isBar = [&](const Color& c) { return Near(c, barColour, 0.03f); };
+    EXPECT_GT(Share(loading, {bar.x + 12, row - 3, bar.width - 24, 6}, isBar), 0.9f) << "the bar is not drawn";
+    EXPECT_EQ(Share(loading, {bar.xMax() + 12, row - 3, track.xMax() - bar.xMax() - 24, 6}, isBar), 0.0f)
+        << "the bar is drawn past its end";
+    EXPECT_GT(Brightness(loading.At(static_cast<int>(bar.xMax() + 20), static_cast<int>(row))), Brightness(fill) + 0.05f)
+        << "the track beyond the bar is not drawn";
 }
 
 TEST_F(MenuPicture, DataNoticeAndItsLongerExplanation) {
@@ -179,21 +248,83 @@ TEST_F(MenuPicture, DataNoticeAndItsLongerExplanation) {
     engine::RenderSystem* renderer = nullptr;
     auto engine = Start(shot, renderer);
     Run(*engine, 30);
-    Save(*renderer, "menu-notice.png");
+    const engine::PixelImage notice = Save(*renderer, "menu-notice.png");
+    const Rect panel = Drawn("NoticeCanvas/DataNotice/Panel");
+    const Rect details = Drawn("NoticeCanvas/DataNotice/Panel/Details");
+    ASSERT_GT(panel.width, 200);
+    // A light card with dark writing on it, over a menu dimmed around it.
+    EXPECT_GT(Share(notice, panel, Bright), 0.6f) << "no card";
+    EXPECT_GT(Share(notice, Drawn("NoticeCanvas/DataNotice/Panel/Title"), Ink), 0.02f) << "no title";
+    EXPECT_GT(Share(notice, Drawn("NoticeCanvas/DataNotice/Panel/Summary"), Ink), 0.02f) << "no summary";
+    EXPECT_LT(Share(notice, {0, 0, panel.x, 720}, Bright), 0.02f) << "the menu beside the card is not dimmed";
+    EXPECT_EQ(Share(notice, details, Accent), 0.0f) << "the longer explanation shows before it is asked for";
+
     engine::Object::FindObjectOfType<DataSettings>()->ShowMoreInformation();
     Run(*engine, 30);
-    Save(*renderer, "menu-notice-info.png");
+    const engine::PixelImage info = Save(*renderer, "menu-notice-info.png");
+    // The details, with the orange privacy link, in place of the summary.
+    EXPECT_GT(Share(info, details, Ink), 0.02f) << "no details";
+    EXPECT_GT(Share(info, details, Accent), 0.001f) << "no link";
+    EXPECT_GT(Changed(notice, info, details), 0.05f);
+}
+
+// Where the snowflakes of the season's decorations are on screen (those in front of the
+// camera), as the last frame drew them.
+std::vector<engine::Vec2> Snowflakes() {
+    std::vector<engine::Vec2> at;
+    const engine::Camera* camera = engine::Camera::main();
+    if (!camera) return at;
+    for (const ChristmasProp* season : engine::Object::FindObjectsOfType<ChristmasProp>()) {
+        const engine::Object* snow = season->gameObject().FindChild("Snow");
+        for (int i = 0; snow && i < snow->childCount(); ++i) {
+            const engine::Vec3 p = camera->WorldToScreenPoint(snow->GetChild(i)->transform().position());
+            if (p.z > 0 && p.x >= 2 && p.y >= 2 && p.x < 1278 && p.y < 718) at.emplace_back(p.x, p.y);
+        }
+    }
+    return at;
 }
 
 TEST_F(MenuPicture, ChristmasWithNews) {
+    // The same menu out of season and without news, to tell what the season adds.
+    Shot plain;
+    SeedState(plain);
+    engine::PixelImage before;
+    {
+        engine::RenderSystem* renderer = nullptr;
+        auto engine = Start(plain, renderer);
+        Run(*engine, 40);
+        ASSERT_TRUE(renderer->ReadLastFrame(before));
+    }
     Shot shot;
     shot.christmas = true;
     shot.news = true;
-    SeedState(shot);
     engine::RenderSystem* renderer = nullptr;
     auto engine = Start(shot, renderer);
     Run(*engine, 40);
-    Save(*renderer, "menu-christmas.png");
+    const engine::PixelImage christmas = Save(*renderer, "menu-christmas.png");
+
+    // Snow falls round the dioramas: where a flake is, the picture is lighter than out of
+    // season, save where the card and the buttons hide it.
+    const std::vector<engine::Vec2> flakes = Snowflakes();
+    ASSERT_GE(flakes.size(), 20u) << "no snow in front of the camera";
+    int lighter = 0;
+    for (const engine::Vec2 f : flakes) {
+        float most = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int x = static_cast<int>(f.x) + dx, y = static_cast<int>(f.y) + dy;
+                most = std::max(most, Brightness(christmas.At(x, y)) - Brightness(before.At(x, y)));
+            }
+        if (most > 0.03f) ++lighter;
+    }
+    EXPECT_GE(lighter, 8) << lighter << " of " << flakes.size() << " flakes drawn";
+    // The news line: a light bar with the text and the orange link button on it.
+    const Rect news = Drawn("MenuCanvas/NewsHeader/Backdrop");
+    ASSERT_GT(news.width, 200);
+    EXPECT_GT(Share(christmas, news, Bright), 0.5f) << "no news bar";
+    EXPECT_GT(Share(christmas, Drawn("MenuCanvas/NewsHeader/NewsText"), Ink), 0.02f) << "no news text";
+    EXPECT_GT(Share(christmas, Drawn("MenuCanvas/NewsHeader/NewsLinkButton"), Accent), 0.5f) << "no news button";
+    EXPECT_GT(Changed(before, christmas, news), 0.3f) << "the news bar was there without news";
 }
 
 TEST_F(MenuPicture, PhonePortraitAndLandscape) {
