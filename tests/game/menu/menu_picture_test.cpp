@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/mesh_renderer.h"
+
+#include "engine/render/mesh.h"
+
 #include "tests/engine/render/picture_window.h"
 
 #include "app/window.h"
@@ -274,10 +278,20 @@ std::vector<engine::Vec2> Snowflakes() {
     std::vector<engine::Vec2> at;
     const engine::Camera* camera = engine::Camera::main();
     if (!camera) return at;
+    // The flakes are one merged mesh: each flake is a run of vertices as many as one flake's,
+    // and its centre is their mean.
+    const std::size_t perFlake = engine::Mesh::FacetedSphere(0.035f, 0)->vertices.size();
     for (const ChristmasProp* season : engine::Object::FindObjectsOfType<ChristmasProp>()) {
         const engine::Object* snow = season->gameObject().FindChild("Snow");
-        for (int i = 0; snow && i < snow->childCount(); ++i) {
-            const engine::Vec3 p = camera->WorldToScreenPoint(snow->GetChild(i)->transform().position());
+        const auto* drawn = snow ? snow->GetComponent<engine::MeshRenderer>() : nullptr;
+        if (!drawn || !drawn->mesh()) continue;
+        const auto& vertices = drawn->mesh()->vertices;
+        const engine::Mat4 toWorld = snow->transform().LocalToWorld();
+        for (std::size_t first = 0; first + perFlake <= vertices.size(); first += perFlake) {
+            engine::Vec3 centre(0);
+            for (std::size_t v = first; v < first + perFlake; ++v) centre += vertices[v].position;
+            centre /= static_cast<float>(perFlake);
+            const engine::Vec3 p = camera->WorldToScreenPoint(engine::Vec3(toWorld * engine::Vec4(centre, 1)));
             if (p.z > 0 && p.x >= 2 && p.y >= 2 && p.x < 1278 && p.y < 718) at.emplace_back(p.x, p.y);
         }
     }
