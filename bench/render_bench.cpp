@@ -2,7 +2,8 @@
 // trail and reflection probe, 30 props, the sun's shadows) at 1280x720, per quality level.
 // Each iteration is one whole frame: Engine::Frame with drawing, then glFinish so the
 // GPU's share (the CPU's, under llvmpipe) is counted. Reports the median and the 95th
-// percentile frame time and the number of cores.
+// percentile frame time, the CPU per frame of all threads together and the number of
+// cores.
 //
 //   xvfb-run -a -s "-screen 0 1280x720x24" build/bench/render_bench
 //   ... render_bench --screenshot=docs/render-course-scene.png   (a picture at "High")
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <thread>
@@ -33,6 +35,12 @@
 namespace {
 
 std::unique_ptr<app::Window> window;
+
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
 
 // Rolls the ball round a loop on the fairway and re-renders its probe while it moves,
 // as the game does when the quality level allows real-time probes.
@@ -70,6 +78,7 @@ void BM_RenderFrame(benchmark::State& state) {
     for (int i = 0; i < 10; ++i) world.engine->Frame(1.0f / 60.0f);  // uploads, shadow map, targets
     world.renderer->device().Finish();
     engine::FrameTimes times;
+    const double cpuStart = ProcessCpuMs();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         world.engine->Frame(1.0f / 60.0f);
@@ -78,6 +87,9 @@ void BM_RenderFrame(benchmark::State& state) {
     }
     state.counters["median_ms"] = times.Percentile(50);
     state.counters["p95_ms"] = times.Percentile(95);
+    // All threads' CPU per frame: under a software renderer the rasteriser's threads do
+    // nearly all the work, and their sum is what a loaded machine (or a battery) pays.
+    state.counters["cpu_ms"] = (ProcessCpuMs() - cpuStart) / static_cast<double>(state.iterations());
     state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
 }
 BENCHMARK(BM_RenderFrame)->DenseRange(0, 3)->Iterations(200)->Unit(benchmark::kMillisecond);

@@ -24,6 +24,7 @@
 #include "engine/render/frustum.h"
 #include "engine/render/gl/shaders.h"
 #include "engine/render/reflection_probe.h"
+#include "engine/render/shadow_cache.h"
 
 namespace engine::gl {
 namespace {
@@ -134,11 +135,14 @@ struct GlDevice::Impl {
     int width = 0, height = 0, samples = -1;
     // The 3D view is drawn into msaaFbo (when multisampled) and resolved into sceneFbo, or
     // drawn into sceneFbo directly; it is kept there so a frame that changes only the
-    // overlay copies it instead of drawing it again. The picture (resolveFbo) is the 3D
-    // view with the overlay on top, as shown and as screenshots read it.
+    // overlay copies it instead of drawing it again. Each frame copies it to the window and
+    // draws the overlay there: one full-screen copy a frame. The picture as shown is put
+    // together again only when it is read (pictureFbo, made on the first read), from the
+    // kept view and the overlay last drawn.
     GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
-    GLuint resolveFbo = 0, resolveColor = 0;
+    GLuint pictureFbo = 0, pictureColor = 0;
+    OverlayBatch lastOverlay;
     bool hasFrame = false, hasScene = false;
     // Desktop targets store sRGB and convert on write; OpenGL ES cannot turn that off for
     // the overlay, so there the shaders encode.
@@ -150,8 +154,12 @@ struct GlDevice::Impl {
     bool shadowValid = false;
     Mat4 lightViewProj{1.0f};
     float shadowTexelWorld = 0, shadowDepthRange = 1;
-    std::uint64_t shadowHash = 0;  // what the shadow map holds; the same casters are not drawn again
     std::uint64_t shadowDraws = 0;
+    // The casters that stand still, drawn once; the live map starts from them.
+    GLuint staticShadowFbo = 0, staticShadowTex = 0;
+    ShadowCasterCache shadowCache;
+    std::vector<ShadowCaster> casters;
+    std::vector<const engine::DrawItem*> casterItems;
 
     GLuint overlayVao = 0, overlayVbo = 0, overlayEbo = 0;
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
@@ -163,7 +171,10 @@ struct GlDevice::Impl {
     ~Impl();
     void EnsureTargets(int w, int h, int wantSamples);
     void DestroyTargets();
+    void EnsurePicture();
+    void ComposeOnto(GLuint fbo, const OverlayBatch& batch);
     void EnsureShadow(int resolution);
+    void EnsureStaticShadow();
     GpuMesh& Upload(const Mesh& mesh);
     GLuint TextureFor(const Texture& texture);
     void ShadowPass(const FrameData& f);
@@ -250,6 +261,8 @@ GlDevice::Impl::~Impl() {
     }
     glDeleteFramebuffers(1, &shadowFbo);
     glDeleteTextures(1, &shadowTex);
+    glDeleteFramebuffers(1, &staticShadowFbo);
+    glDeleteTextures(1, &staticShadowTex);
     glDeleteVertexArrays(1, &overlayVao);
     glDeleteBuffers(1, &overlayVbo);
     glDeleteBuffers(1, &overlayEbo);
@@ -270,16 +283,16 @@ void GlDevice::Impl::DestroyTargets() {
     glDeleteFramebuffers(1, &sceneFbo);
     glDeleteTextures(1, &sceneColor);
     glDeleteRenderbuffers(1, &sceneDepth);
-    glDeleteFramebuffers(1, &resolveFbo);
-    glDeleteTextures(1, &resolveColor);
-    msaaFbo = msaaColor = msaaDepth = sceneFbo = sceneColor = sceneDepth = resolveFbo = resolveColor = 0;
+    glDeleteFramebuffers(1, &pictureFbo);
+    glDeleteRenderbuffers(1, &pictureColor);
+    msaaFbo = msaaColor = msaaDepth = sceneFbo = sceneColor = sceneDepth = pictureFbo = pictureColor = 0;
     hasFrame = hasScene = false;
 }
 
 void GlDevice::Impl::EnsureTargets(int w, int h, int wantSamples) {
     int s = wantSamples <= 1 ? 0 : std::min(wantSamples, static_cast<int>(maxSamples));
     if (s == 1) s = 0;
-    if (w == width && h == height && s == samples && resolveFbo) return;
+    if (w == width && h == height && s == samples && sceneFbo) return;
     DestroyTargets();
     width = w;
     height = h;
@@ -299,16 +312,6 @@ void GlDevice::Impl::EnsureTargets(int w, int h, int wantSamples) {
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("Render: view target incomplete");
-
-    glGenFramebuffers(1, &resolveFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
-    glGenTextures(1, &resolveColor);
-    glBindTexture(GL_TEXTURE_2D, resolveColor);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor, 0);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("Render: picture target incomplete");
 
     if (samples > 0) {
         glGenFramebuffers(1, &msaaFbo);
@@ -333,13 +336,35 @@ void GlDevice::Impl::EnsureTargets(int w, int h, int wantSamples) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void GlDevice::Impl::EnsureShadow(int resolution) {
-    if (resolution == shadowResolution && shadowTex) return;
-    glDeleteFramebuffers(1, &shadowFbo);
-    glDeleteTextures(1, &shadowTex);
-    shadowResolution = resolution;
-    glGenTextures(1, &shadowTex);
-    glBindTexture(GL_TEXTURE_2D, shadowTex);
+void GlDevice::Impl::EnsurePicture() {
+    if (pictureFbo) return;
+    glGenFramebuffers(1, &pictureFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, pictureFbo);
+    glGenRenderbuffers(1, &pictureColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, pictureColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, pictureColor);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("Render: picture target incomplete");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlDevice::Impl::ComposeOnto(GLuint fbo, const OverlayBatch& batch) {
+    // With the conversion off, copies from the sRGB view move bytes as they are; the
+    // overlay blends in sRGB, as its colours are given.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, width, height);
+    DrawOverlay(batch);
+}
+
+namespace {
+
+// A depth texture that the lit shaders read with hardware comparison, and its framebuffer.
+void MakeShadowMap(int resolution, GLuint& fbo, GLuint& tex) {
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution, resolution, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
                  nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -348,14 +373,33 @@ void GlDevice::Impl::EnsureShadow(int resolution) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
     const GLenum none = GL_NONE;
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("Render: shadow map incomplete");
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+}  // namespace
+
+void GlDevice::Impl::EnsureShadow(int resolution) {
+    if (resolution == shadowResolution && shadowTex) return;
+    glDeleteFramebuffers(1, &shadowFbo);
+    glDeleteTextures(1, &shadowTex);
+    glDeleteFramebuffers(1, &staticShadowFbo);
+    glDeleteTextures(1, &staticShadowTex);
+    staticShadowFbo = staticShadowTex = 0;
+    shadowCache.Reset();
+    shadowResolution = resolution;
+    MakeShadowMap(resolution, shadowFbo, shadowTex);
+}
+
+// Made when something first moves in front of a steady light: a still world needs one map.
+void GlDevice::Impl::EnsureStaticShadow() {
+    if (!staticShadowTex) MakeShadowMap(shadowResolution, staticShadowFbo, staticShadowTex);
 }
 
 GpuMesh& GlDevice::Impl::Upload(const Mesh& mesh) {
@@ -491,40 +535,63 @@ void GlDevice::Impl::ShadowPass(const FrameData& f) {
     shadowTexelWorld = texel;
     shadowValid = true;
 
-    // The same casters from the same light give the same map: keep it.
+    // Only what moved since the last pass is drawn again (see ShadowCasterCache).
     const Frustum lightFrustum(lightViewProj);
-    Hasher hash;
-    hash.Add(lightViewProj);
-    hash.Add(shadowResolution);
+    casterItems.clear();
+    casters.clear();
     for (const engine::DrawItem& item : f.opaque) {
         if (!item.castShadows || !lightFrustum.Intersects(item.bounds)) continue;
-        hash.Add(item.mesh->id());
-        hash.Add(item.mesh->revision());
-        hash.Add(item.model);
+        Hasher key;
+        key.Add(item.mesh->id());
+        key.Add(item.mesh->revision());
+        key.Add(item.model);
+        casterItems.push_back(&item);
+        casters.push_back({key.value(), item.bounds});
     }
-    if (hash.value() == shadowHash) return;
-    shadowHash = hash.value();
+    const ShadowPlan plan = shadowCache.Next(lightViewProj, shadowResolution, casters);
+    if (plan.keep) return;
     ++shadowDraws;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glViewport(0, 0, shadowResolution, shadowResolution);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(2.0f, 4.0f);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, shadowResolution, shadowResolution);
     glUseProgram(shadow.id);
-    for (const engine::DrawItem& item : f.opaque) {
-        if (!item.castShadows || !lightFrustum.Intersects(item.bounds)) continue;
-        GpuMesh& g = Upload(*item.mesh);
-        const Mat4 mvp = lightViewProj * item.model;
-        glUniformMatrix4fv(shadow.U("uLightMvp"), 1, GL_FALSE, glm::value_ptr(mvp));
-        glBindVertexArray(g.vao);
-        glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+    auto draw = [&](const std::vector<std::size_t>& which) {
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(2.0f, 4.0f);
+        for (std::size_t i : which) {
+            const engine::DrawItem& item = *casterItems[i];
+            GpuMesh& g = Upload(*item.mesh);
+            const Mat4 mvp = lightViewProj * item.model;
+            glUniformMatrix4fv(shadow.U("uLightMvp"), 1, GL_FALSE, glm::value_ptr(mvp));
+            glBindVertexArray(g.vao);
+            glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    };
+    if (plan.bakeStatic) {
+        EnsureStaticShadow();
+        glBindFramebuffer(GL_FRAMEBUFFER, staticShadowFbo);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        draw(plan.statics);
     }
-    glDisable(GL_POLYGON_OFFSET_FILL);
+    if (plan.fromStatic) {
+        if (!plan.restore.empty()) {
+            const TexelRect& r = plan.restore;
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, staticShadowFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
+            glBlitFramebuffer(r.x0, r.y0, r.x1, r.y1, r.x0, r.y0, r.x1, r.y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        draw(plan.statics);
+    }
+    draw(plan.dynamics);
 }
 
 void GlDevice::Impl::DrawSky(const FrameData& f, const Mat4& viewProj) {
@@ -577,6 +644,7 @@ LitFeatures GlDevice::Impl::FeaturesFor(const FrameData& f, const engine::DrawIt
     if (f.fog) features |= kLitFog;
     if (item.dashLength > 0) features |= kLitDash;
     if (m.transparent) features |= kLitTransparent;
+    if (m.seeThrough && f.seeThroughRadius > 0) features |= kLitSeeThrough;
     return features;
 }
 
@@ -627,6 +695,8 @@ void GlDevice::Impl::SetPassUniforms(Program& p, const FrameData& f, const PassV
     glUniform1f(p.U("uShadowBias"), shadowTexelWorld / shadowDepthRange);
     glUniform1f(p.U("uShadowTexel"), shadowResolution > 0 ? 1.0f / static_cast<float>(shadowResolution) : 0.0f);
     glUniform1f(p.U("uShadowStrength"), f.shadowStrength);
+    glUniform4f(p.U("uSeeThrough"), f.seeThroughTarget.x, f.seeThroughTarget.y, f.seeThroughTarget.z,
+                f.seeThroughRadius);
 }
 
 void GlDevice::Impl::DrawScene(const FrameData& f, const PassView& view, bool withTransparent, float reach) {
@@ -812,20 +882,9 @@ void GlDevice::DrawFrame(const FrameData& f, const OverlayBatch& overlay) {
         }
         d.hasScene = true;
     }
-    // With the conversion off, copies between the sRGB view and the picture move bytes as they
-    // are; the overlay blends in sRGB, as its colours are given.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.resolveFbo);
-    glBlitFramebuffer(0, 0, f.width, f.height, 0, 0, f.width, f.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, d.resolveFbo);
-    glViewport(0, 0, f.width, f.height);
-    d.DrawOverlay(overlay);
+    d.ComposeOnto(0, overlay);
+    d.lastOverlay = overlay;
     d.hasFrame = true;
-
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.resolveFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, f.width, f.height, 0, 0, f.width, f.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (d.options.present) d.options.present();
     if (d.frameNo % 60 == 0) d.Sweep();
 }
@@ -896,10 +955,12 @@ bool GlDevice::ReadLastFrame(PixelImage& out) {
     out.width = d.width;
     out.height = d.height;
     out.rgba.assign(static_cast<std::size_t>(d.width * d.height * 4), 0);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.resolveFbo);
+    d.EnsurePicture();
+    d.ComposeOnto(d.pictureFbo, d.lastOverlay);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.pictureFbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, d.width, d.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
     return true;
 }
@@ -919,7 +980,7 @@ std::string CheckShaders(bool es) {
     // Each feature on its own, unlit and lit, and all of them at once with each shadow filter.
     const LitFeatures encode = es ? LitFeatures{kLitEncodeSrgb} : 0u;
     const LitFeatures all = kLitLighting | kLitTexture | kLitVertexColor | kLitSpecular | kLitReflection | kLitProbe |
-                            kLitFog | kLitDash | kLitTransparent | encode;
+                            kLitFog | kLitDash | kLitTransparent | kLitSeeThrough | encode;
     std::vector<LitFeatures> variants = {encode, kLitLighting | encode};
     for (const auto& f : kLitFeatureNames)
         if (f.feature != kLitEncodeSrgb) variants.push_back(kLitLighting | f.feature | encode);

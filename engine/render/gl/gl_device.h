@@ -3,9 +3,10 @@
 //
 // Needs a current context for its whole life (the window makes one; tests make a hidden
 // one). Each frame: the sun's shadow map, then the sky, opaque and transparent things into
-// an offscreen target (multisampled when the quality level asks), resolved into a
-// single-sample picture that the overlay is drawn onto and that is copied to the window.
-// The resolved picture stays until the next frame, which is what screenshots read.
+// an offscreen target (multisampled when the quality level asks), resolved into a kept
+// single-sample view that is copied to the window, where the overlay is drawn on top.
+// Screenshots read the same picture, put together again from the kept view and the
+// overlay last drawn (a hidden window's own pixels cannot be read back).
 
 #include <functional>
 #include <string>

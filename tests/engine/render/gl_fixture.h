@@ -34,6 +34,14 @@ protected:
         options.preferEs = es;
         window = app::Window::Open(options, error);
         if (!window) GTEST_SKIP() << "no OpenGL window: " << error;
+        StartEngine();
+    }
+
+    /// A new engine and renderer in the same window, with an empty scene: what a first
+    /// frame draws from scratch.
+    void StartEngine() {
+        renderer = nullptr;
+        engine.reset();
         engine::QualitySettings::Reset();
         engine = std::make_unique<engine::Engine>();
         auto device = std::make_unique<engine::gl::GlDevice>(engine::gl::GlDeviceOptions{window->es(), {}});
