@@ -26,6 +26,12 @@ public:
     /// The vertical field of view drawn for `aspect` (degrees).
     float EffectiveFieldOfView(float aspect) const;
 
+    /// What the view must not lose behind things: materials marked `seeThrough` are left
+    /// out, in a screen-door pattern, within `seeThroughRadius` of the line from the camera
+    /// to this world point. A radius of 0 leaves everything whole.
+    Vec3 seeThroughTarget{0, 0, 0};
+    float seeThroughRadius = 0;
+
     /// The camera the picture is drawn from, or null when no camera is enabled.
     static Camera* main();
 

@@ -40,6 +40,7 @@ void AddMaterial(Hasher& h, const Material& m) {
     h.Add(m.unlit);
     h.Add(m.transparent);
     h.Add(m.doubleSided);
+    h.Add(m.seeThrough);
 }
 
 void AddItem(Hasher& h, const DrawItem& d) {
@@ -65,6 +66,8 @@ std::uint64_t HashScene(const FrameData& f) {
     h.Add(f.eye);
     h.Add(f.width);
     h.Add(f.height);
+    h.Add(f.seeThroughTarget);
+    h.Add(f.seeThroughRadius);
     h.Add(f.hasSun);
     h.Add(f.toSun);
     h.Add(f.sunColor);

@@ -19,6 +19,9 @@ struct Material {
     bool unlit = false;                // colour as is: no sun, ambient or shadow
     bool transparent = false;          // alpha-blended, drawn after opaque things, no depth write
     bool doubleSided = false;
+    /// Left out in a screen-door pattern where it comes between the camera and the
+    /// camera's see-through target (a prop that would hide what the view follows).
+    bool seeThrough = false;
 
     static std::shared_ptr<Material> Make(Color color) {
         auto m = std::make_shared<Material>();

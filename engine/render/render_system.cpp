@@ -171,6 +171,10 @@ void RenderSystem::Gather() {
         f.fieldOfView = camera->EffectiveFieldOfView(aspect);
         f.nearPlane = camera->nearClipPlane();
         f.farPlane = camera->farClipPlane();
+        f.seeThroughTarget = camera->seeThroughTarget;
+        f.seeThroughRadius = camera->seeThroughRadius;
+    } else {
+        f.seeThroughRadius = 0;
     }
 
     Light* sun = Light::sun();

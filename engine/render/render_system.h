@@ -49,6 +49,8 @@ struct FrameData {
     Vec3 eye{0, 0, 0}, forward{0, 0, 1};
     float fieldOfView = 60, nearPlane = 0.1f, farPlane = 400;
     int width = 1, height = 1;
+    Vec3 seeThroughTarget{0, 0, 0};  // the camera's; radius 0: nothing is see-through
+    float seeThroughRadius = 0;
 
     bool hasSun = false;
     Vec3 toSun{0, 1, 0};  // unit, from the scene towards the sun

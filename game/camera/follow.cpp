@@ -9,7 +9,11 @@
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
+#include "engine/render/screen.h"
 #include "game/ball/ball.h"
+#include "game/camera/overview_camera.h"
+#include "game/course/hole_ring.h"
+#include "game/course/track.h"
 
 namespace {
 // Yaw of a full turn input (keyboard axis 1, or a rotate control at full rate).
@@ -26,6 +30,41 @@ float Pitch(const engine::Camera& camera) {
     const engine::Vec3 f = camera.transform().localRotation() * engine::math::kForward;
     const float degrees = std::atan2(-f.y, f.z) * engine::math::kRad2Deg;
     return degrees < 0 ? degrees + 360.0f : degrees;
+}
+
+// Room the camera keeps in front of whatever it is pulled in by (its near plane and a margin).
+constexpr float kCameraMargin = 0.12f;
+constexpr float kNearestCamera = 0.15f;
+// Pulled in at once, the camera lets itself out again at this pace (m/s): a trunk passing
+// behind it does not make the view jump back and forth.
+constexpr float kCameraEaseOut = 1.5f;
+
+// The nearest hit along the ray, looking past moving parts (turning sails, sliding blocks):
+// they are in the way only for a moment.
+bool RaycastStill(engine::Vec3 origin, const engine::Vec3& direction, float maxDistance, std::uint32_t mask,
+                  engine::RaycastHit& hit) {
+    float travelled = 0;
+    for (int i = 0; i < 8 && travelled < maxDistance; ++i) {
+        if (!engine::Physics::Raycast(origin, direction, hit, maxDistance - travelled, mask,
+                                      engine::QueryTriggerInteraction::Ignore))
+            return false;
+        if (!hit.rigidbody()) {
+            hit.distance += travelled;
+            return true;
+        }
+        const float skip = hit.distance + 0.02f;
+        origin += direction * skip;
+        travelled += skip;
+    }
+    return false;
+}
+
+// How far the camera may sit from `from` along `direction` (unit), up to `distance`.
+float CameraRoom(const engine::Vec3& from, const engine::Vec3& direction, float distance) {
+    engine::RaycastHit hit;
+    if (!RaycastStill(from, direction, distance + kCameraMargin, engine::Layers::kDefaultRaycastMask, hit))
+        return distance;
+    return std::max(kNearestCamera, hit.distance - kCameraMargin);
 }
 
 // The remainder of an angle by 360 (keeping its sign, as fmod does), with the half turn
@@ -69,6 +108,11 @@ void Follow::Awake() {
 }
 
 void Follow::Start() {
+    if (followCamera && cameraDistance <= 0) {
+        cameraDistance = fittedDistance = glm::length(followCamera->transform().localPosition());
+        usualDistance = cameraDistance;
+        usualPitch = Pitch(*followCamera);
+    }
     rotateLeft = rotateRight = false;
     rotationLeftTime = rotationRightTime = 0;
     lastVerticalRotationAngle = followCamera ? Pitch(*followCamera) : 0.0f;
@@ -83,7 +127,11 @@ void Follow::Update() {
          engine::Input::GetKeyDown(engine::Key::GamepadRightShoulder)) && engine::Time::timeScale > 0)
         ToggleZoom();
 
-    if (const engine::Object* t = target.Get()) transform().SetPosition(t->transform().position());
+    if (const engine::Object* t = target.Get()) {
+        transform().SetPosition(t->transform().position());
+        // Whatever stands between the camera and the ball opens up to show it.
+        if (followCamera) followCamera->seeThroughTarget = t->transform().position();
+    }
 
     // A held control starts slowly for fine aiming, overshoots full speed towards the end
     // of the first second, then settles at full speed.
@@ -96,6 +144,23 @@ void Follow::Update() {
         Rotate(rotationRightTime >= 1 ? 1.0f : RotationEase(rotationRightTime));
     }
     if (pointerLine && pointerLine->enabled()) FitPointerLine();
+    KeepCameraInPlaySpace();
+}
+
+// However it is tilted and turned, the camera stays on the ball's side of the borders and
+// props behind it (at the lowest tilt it would sit behind the back wall), pulled in along
+// its line to the ball, so the ball stays where it was on the screen.
+void Follow::KeepCameraInPlaySpace() {
+    if (!followCamera || cameraDistance <= 0) return;
+    engine::Transform& cam = followCamera->transform();
+    const engine::Vec3 local = cam.localPosition();
+    const float length = glm::length(local);
+    if (length < 1e-4f) return;
+    const engine::Vec3 back = local / length;
+    const float room = CameraRoom(transform().position(), transform().rotation() * back, cameraDistance);
+    fittedDistance = room < fittedDistance ? room
+                                           : std::min(room, fittedDistance + kCameraEaseOut * engine::Time::deltaTime);
+    cam.SetLocalPosition(back * fittedDistance);
 }
 
 // The line promises where the ball goes: it must not run on through the border (or the
@@ -182,8 +247,84 @@ void Follow::RotateHorizontally(float value) {
     transform().Rotate(engine::math::kUp, value * kYawDegreesPerScreen * horizontalRotationSpeed);
 }
 
-void Follow::Respawn(const engine::Vec3& /*position*/, const engine::Quat& rotation) {
+void Follow::Respawn(const engine::Vec3& position, const engine::Quat& rotation) {
     transform().SetRotation(rotation);
+    // On a track's start the view is framed afresh; elsewhere (a resumed game) it stays as
+    // it was saved.
+    if (const GameManager* gm = GameManager::Instance())
+        for (const auto& track : gm->tracks)
+            if (const Track* t = track.Get())
+                if (const engine::Object* start = t->GetStart())
+                    if (glm::distance(start->transform().position(), position) < 0.01f) {
+                        FrameStart(*t, position);
+                        return;
+                    }
+}
+
+// [SECTION] start view
+
+startview::View Follow::StartViewFor(const Track& track, const engine::Vec3& ball, float aspect,
+                                     startview::Sight* sight) const {
+    engine::Vec3 hole = track.transform().position();
+    for (const HoleRing* ring : track.gameObject().GetComponentsInChildren<HoleRing>(true)) hole = ring->holeCenter;
+    std::vector<engine::Vec3> way;
+    if (const OverviewCamera* overview = track.GetOverviewCamera())
+        if (const engine::Object* points = overview->waypointContainer.Get())
+            for (int i = 0; i < points->childCount(); ++i)
+                way.push_back(points->GetChild(i)->transform().position());
+
+    // Sight runs over ramps and floors (the ball rolls on them), not through borders or props.
+    std::uint32_t sightMask = engine::Layers::kDefaultRaycastMask;
+    if (const int playArea = engine::Layers::NameToLayer("PlayArea"); playArea >= 0) sightMask &= ~(1u << playArea);
+    auto clear = [sightMask](engine::Vec3 from, engine::Vec3 to) {
+        const engine::Vec3 d = to - from;
+        const float length = glm::length(d);
+        engine::RaycastHit hit;
+        return length < 1e-4f || !RaycastStill(from, d / length, length, sightMask, hit);
+    };
+
+    startview::Query q;
+    q.ball = ball;
+    q.sight = startview::WhatToShow(ball, hole, flagHeight, way, clear);
+    q.aspect = aspect;
+    q.fieldOfView = followCamera ? followCamera->EffectiveFieldOfView(aspect) : 55.0f;
+    if (zoomedIn || zooming) q.fieldOfView = followCamera->EffectiveFieldOfView(aspect) * preZoomFOV /
+                                             std::max(1.0f, followCamera->fieldOfView());
+    q.safe = startview::SafeAreaFor(aspect);
+    q.ranges.minPitch = minVerticalRotationAngle;
+    q.ranges.maxPitch = maxVerticalRotationAngle;
+    q.ranges.minDistance = minCameraDistance;
+    q.ranges.maxDistance = maxCameraDistance;
+    if (usualDistance > 0) {
+        q.ranges.pitch = usualPitch;
+        q.ranges.distance = usualDistance;
+    }
+    q.room = [&ball](float yaw, float elevation) {
+        const float e = elevation * engine::math::kDeg2Rad;
+        const engine::Vec3 back = engine::math::Euler(0, yaw, 0) * engine::Vec3(0, std::sin(e), -std::cos(e));
+        return CameraRoom(ball, back, 10.0f);
+    };
+    if (sight) *sight = q.sight;
+    return startview::Frame(q);
+}
+
+void Follow::FrameStart(const Track& track, const engine::Vec3& ball) {
+    if (!followCamera) return;
+    if (cameraDistance <= 0) Start();  // placed before its first frame: the usual look is the built one
+    if (zoomedIn || zooming) {
+        if (zoomingRoutine) StopRoutine(zoomingRoutine);
+        followCamera->SetFieldOfView(preZoomFOV);
+        zoomedIn = zooming = false;
+    }
+    const float aspect = static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
+    startView = StartViewFor(track, ball, aspect, &startSight);
+    transform().SetPosition(ball);
+    transform().SetRotation(engine::math::Euler(0, startView.yaw, 0));
+    followCamera->transform().SetLocalPosition(startView.LocalPosition());
+    followCamera->transform().SetLocalRotation(startView.LocalRotation());
+    lastVerticalRotationAngle = currentVerticalRotationAngle = startView.Pitch();
+    cameraDistance = fittedDistance = startView.distance;
+    KeepCameraInPlaySpace();
 }
 
 // [SECTION] zoom

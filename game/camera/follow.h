@@ -10,9 +10,11 @@
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
+#include "game/camera/start_view.h"
 #include "game/course/game_manager.h"
 #include "game/persistence/settings_manager.h"
 
+class Track;
 namespace engine {
 class Camera;
 class LineRenderer;
@@ -33,6 +35,10 @@ public:
     float zoomedInFOV = 30;
     float zoomedInRotationX = 30;
     float zoomTime = 0.3f;               // seconds of real time
+    /// Distances the start view may choose from; its tilt keeps to the two angles above.
+    float minCameraDistance = 1.4f;
+    float maxCameraDistance = 4.5f;
+    float flagHeight = 0.55f;  // the top of the hole's flag above the floor
 
     /// `direction`: the finger's movement as a fraction of the screen's shorter side, y up.
     /// Zoomed in it only turns, more finely (by the zoom's narrower field of view).
@@ -49,6 +55,18 @@ public:
     bool ZoomEnabled() const { return zoomEnabled; }
     float LastVerticalRotationAngle() const { return lastVerticalRotationAngle; }
     engine::Camera* FollowCamera() const { return followCamera; }
+    /// The camera's distance from the ball when nothing stands behind it.
+    float CameraDistance() const { return cameraDistance; }
+    /// The start view chosen at the last placement on a track's start, and what it shows.
+    const startview::View& StartView() const { return startView; }
+    const startview::Sight& StartSight() const { return startSight; }
+
+    /// Turns, tilts and pulls the camera back so the ball at `ball` (on `track`'s start) and
+    /// the way ahead show clear of the interface on this screen.
+    void FrameStart(const Track& track, const engine::Vec3& ball);
+    /// The start view for `track` on a screen of `aspect` (width / height), not applied.
+    startview::View StartViewFor(const Track& track, const engine::Vec3& ball, float aspect,
+                                 startview::Sight* sight = nullptr) const;
 
     void Awake() override;
     void Start() override;
@@ -62,6 +80,7 @@ private:
     void Respawn(const engine::Vec3& position, const engine::Quat& rotation);
     void Zoom(float targetFOV, float targetRotationX);
     void FitPointerLine();
+    void KeepCameraInPlaySpace();
     engine::Routine ZoomRoutine(float targetFOV, float targetRotationX);
 
     bool rotateLeft = false;
@@ -79,6 +98,12 @@ private:
     bool zooming = false;
     bool zoomEnabled = false;
     engine::Camera* followCamera = nullptr;
+    float cameraDistance = 0;  // where the camera sits when nothing is behind it
+    float fittedDistance = 0;  // where it sits now
+    float usualDistance = 0;   // the look the scene built, which the start view keeps near
+    float usualPitch = 0;
+    startview::View startView;
+    startview::Sight startSight;
     bool invertXAxis = false;
     bool invertYAxis = false;
 

@@ -205,7 +205,11 @@ Track* BuildTrack(const kit::CourseDef& course, int index, int playArea) {
         engine::Collider* c = Shape(borders, "Border", bp.borderColliders[i], kBorder);
         c->gameObject().SetTag("Border");
     }
-    Object* decoration = Surface("Decoration", root, bp.decoration, nullptr, vertexColoured, kProp,
+    // Props (trees, chimneys, the mill's body and roof) open up where they stand between the
+    // camera and the ball; the floor and the borders never do.
+    auto inTheWay = engine::Material::Make(Color(1, 1, 1));
+    inTheWay->seeThrough = true;
+    Object* decoration = Surface("Decoration", root, bp.decoration, nullptr, inTheWay, kProp,
                                  engine::Layers::kDefault);
     for (const auto& shape : bp.propColliders) Shape(decoration, "Prop", shape, kProp);
 
@@ -233,6 +237,7 @@ Track* BuildTrack(const kit::CourseDef& course, int index, int playArea) {
     for (const kit::MovingObstacle& o : bp.obstacles) {
         Object* pivot = Object::Create("Obstacle", root);
         pivot->transform().SetPositionAndRotation(o.PositionAt(0), o.rotation);
+        // Whole even in the way: the player times the shot by what these do.
         pivot->AddComponent<engine::MeshRenderer>(ToMesh(o.mesh), vertexColoured);
         auto* compound = pivot->AddComponent<engine::CompoundCollider>();
         std::vector<engine::CompoundCollider::Part> parts;
@@ -395,6 +400,7 @@ CourseWorld BuildCourseWorld(const std::filesystem::path& courseFile, const Cour
     camera->SetFieldOfView(settings.cameraFov);
     camera->narrowScreenAspect = 16.0f / 9.0f;  // a phone held upright still sees the track's width
     camera->SetClipPlanes(0.05f, 200.0f);
+    camera->seeThroughRadius = 0.3f;  // Follow keeps its target on the ball
     auto* follow = rig->AddComponent<Follow>();
     follow->target = ballObject;
     follow->minVerticalRotationAngle = 8;

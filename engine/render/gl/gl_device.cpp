@@ -707,6 +707,7 @@ LitFeatures GlDevice::Impl::FeaturesFor(const FrameData& f, const engine::DrawIt
     if (f.fog) features |= kLitFog;
     if (item.dashLength > 0) features |= kLitDash;
     if (m.transparent) features |= kLitTransparent;
+    if (m.seeThrough && f.seeThroughRadius > 0) features |= kLitSeeThrough;
     return features;
 }
 
@@ -757,6 +758,8 @@ void GlDevice::Impl::SetPassUniforms(Program& p, const FrameData& f, const PassV
     glUniform1f(p.U("uShadowBias"), shadowTexelWorld / shadowDepthRange);
     glUniform1f(p.U("uShadowTexel"), shadowResolution > 0 ? 1.0f / static_cast<float>(shadowResolution) : 0.0f);
     glUniform1f(p.U("uShadowStrength"), f.shadowStrength);
+    glUniform4f(p.U("uSeeThrough"), f.seeThroughTarget.x, f.seeThroughTarget.y, f.seeThroughTarget.z,
+                f.seeThroughRadius);
 }
 
 void GlDevice::Impl::DrawScene(const FrameData& f, const PassView& view, bool withTransparent, float reach) {
@@ -1056,7 +1059,7 @@ std::string CheckShaders(bool es) {
     // Each feature on its own, unlit and lit, and all of them at once with each shadow filter.
     const LitFeatures encode = es ? LitFeatures{kLitEncodeSrgb} : 0u;
     const LitFeatures all = kLitLighting | kLitTexture | kLitVertexColor | kLitSpecular | kLitReflection | kLitProbe |
-                            kLitFog | kLitDash | kLitTransparent | encode;
+                            kLitFog | kLitDash | kLitTransparent | kLitSeeThrough | encode;
     std::vector<LitFeatures> variants = {encode, kLitLighting | encode};
     for (const auto& f : kLitFeatureNames)
         if (f.feature != kLitEncodeSrgb) variants.push_back(kLitLighting | f.feature | encode);

@@ -12,14 +12,14 @@ const char* VersionHeader(bool es) {
               : "#version 330 core\n";
 }
 
-const LitFeatureName kLitFeatureNames[13] = {
+const LitFeatureName kLitFeatureNames[14] = {
     {kLitLighting, "LIGHTING"},         {kLitTexture, "TEXTURE"},
     {kLitVertexColor, "VERTEX_COLOR"},  {kLitShadowHard, "SHADOW_HARD"},
     {kLitShadowSoft, "SHADOW_SOFT"},    {kLitShadowVerySoft, "SHADOW_VERY_SOFT"},
     {kLitSpecular, "SPECULAR"},         {kLitReflection, "REFLECTION"},
     {kLitProbe, "PROBE"},               {kLitFog, "FOG"},
     {kLitDash, "DASH"},                 {kLitTransparent, "TRANSPARENT"},
-    {kLitEncodeSrgb, "ENCODE_SRGB"},
+    {kLitEncodeSrgb, "ENCODE_SRGB"},    {kLitSeeThrough, "SEE_THROUGH"},
 };
 
 std::string LitDefines(LitFeatures features) {
@@ -155,6 +155,26 @@ uniform samplerCube uProbe;
 #ifdef DASH
 uniform vec2 uDash;
 #endif
+#ifdef SEE_THROUGH
+uniform vec4 uSeeThrough;  // target (world), radius
+
+// Between the eye and the target, near the line of sight, a growing share of the pixels is
+// skipped in an ordered 4x4 pattern: what stands in the way turns see-through with no
+// sorting and no blending, and the skipped share eases in over the radius's outer half.
+bool seeThroughSkips() {
+    vec3 toTarget = uSeeThrough.xyz - uEye;
+    float len2 = dot(toTarget, toTarget);
+    if (len2 < 1e-6) return false;
+    float t = dot(vWorldPos - uEye, toTarget) / len2;
+    if (t <= 0.0 || t >= 1.0) return false;
+    float d = length(vWorldPos - uEye - toTarget * t);
+    float share = 0.8 * (1.0 - smoothstep(0.5 * uSeeThrough.w, uSeeThrough.w, d));
+    const float bayer[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0,
+                                      3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
+    ivec2 c = ivec2(gl_FragCoord.xy) & 3;
+    return (bayer[c.y * 4 + c.x] + 0.5) / 16.0 < share;
+}
+#endif
 
 #ifdef SHADOWS
 // Hardware-filtered reads: each read already blends the four nearest texels' comparisons.
@@ -181,6 +201,9 @@ float sunVisibility() {
 void main() {
 #ifdef DASH
     if (uDash.x > 0.0 && mod(vUv.x, uDash.x + uDash.y) > uDash.x) discard;
+#endif
+#ifdef SEE_THROUGH
+    if (seeThroughSkips()) discard;
 #endif
     vec4 base = uBaseColor;
 #ifdef TEXTURE

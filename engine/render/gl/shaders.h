@@ -30,12 +30,13 @@ enum LitFeature : LitFeatures {
     kLitDash = 1u << 10,             // ribbons: dashes along uv.x
     kLitTransparent = 1u << 11,      // keeps the colour's alpha
     kLitEncodeSrgb = 1u << 12,       // the target cannot encode sRGB itself (OpenGL ES)
+    kLitSeeThrough = 1u << 13,       // screen door near the line from the eye to a target
 };
 struct LitFeatureName {
     LitFeature feature;
     const char* define;
 };
-extern const LitFeatureName kLitFeatureNames[13];
+extern const LitFeatureName kLitFeatureNames[14];
 
 /// The #define lines that select `features`, put between the version line and the source.
 std::string LitDefines(LitFeatures features);

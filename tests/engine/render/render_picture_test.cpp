@@ -161,6 +161,44 @@ TEST_F(GlTest, AnOverlayOnlyFrameKeepsTheViewUnderIt) {
     EXPECT_FALSE(renderer->lastFramePresented());
 }
 
+TEST_F(GlTest, SeeThroughMaterialsOpenAScreenDoorOnTheLineToTheTarget) {
+    const auto scene = render_scene::BuildTestScene();
+    auto& camera = *scene.camera->GetComponent<engine::Camera>();
+    // On the ground behind the red box: the line of sight to it runs through the box.
+    const Vec3 target{0, 0, 2};
+    const Vec3 offLine{0.4f, 0.2f, -0.5f};  // the box's front face, well off that line
+    engine::Material* material = scene.box->GetComponent<engine::MeshRenderer>()->material().get();
+    auto redShare = [&](const PixelImage& image, Vec3 world) {
+        const Vec3 p = camera.WorldToScreenPoint(world);
+        int red = 0;
+        for (int y = -4; y < 4; ++y)
+            for (int x = -4; x < 4; ++x) {
+                const Color c = image.At(static_cast<int>(p.x) + x, static_cast<int>(p.y) + y);
+                if (c.r > 0.5f && c.g < c.r * 0.5f) ++red;
+            }
+        return static_cast<float>(red) / 64.0f;
+    };
+    struct Case {
+        bool marked;
+        float radius;
+        float minShare, maxShare;  // of red pixels around the target
+    } const cases[] = {
+        {false, 0.3f, 0.95f, 1.0f},  // an unmarked material stays whole
+        {true, 0.0f, 0.95f, 1.0f},   // no radius, nothing see-through
+        {true, 0.3f, 0.1f, 0.3f},    // 13 of every 16 pixels open onto the ground
+    };
+    for (const Case& c : cases) {
+        material->seeThrough = c.marked;
+        camera.seeThroughTarget = target;
+        camera.seeThroughRadius = c.radius;
+        const PixelImage image = Draw();
+        const float share = redShare(image, target);
+        EXPECT_GE(share, c.minShare) << "marked " << c.marked << " radius " << c.radius;
+        EXPECT_LE(share, c.maxShare) << "marked " << c.marked << " radius " << c.radius;
+        EXPECT_GT(redShare(image, offLine), 0.95f) << "off the line the box stays whole";
+    }
+}
+
 TEST_F(GlTest, ScreenshotIsThePictureAsPng) {
     render_scene::BuildTestScene();
     const PixelImage image = Draw();

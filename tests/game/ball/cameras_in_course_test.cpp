@@ -55,6 +55,31 @@ TEST(FollowInCourse, ThePointerLineEndsAtTheFirstBorderOnTheAim) {
     }
 }
 
+// At the lowest tilt the camera would sit behind a wall close behind the ball: it is pulled
+// in along its line to the ball (so the ball keeps its place on the screen) and lets itself
+// out again once nothing is behind it.
+TEST(FollowInCourse, TheCameraStaysOnTheBallsSideOfAWallBehindIt) {
+    BallStage s;
+    engine::Object* wall = s.Box("Border", {0, 0.3f, -0.6f}, {3, 0.6f, 0.1f}, 0, "Border");  // face at z = -0.55
+    s.rig->transform().SetRotation(engine::math::Identity());
+    engine::Transform& cam = s.follow->FollowCamera()->transform();
+    const Vec3 ball = s.ballObject->transform().position();
+    const float distance = s.follow->CameraDistance();
+    ASSERT_GT(distance, 0.8f);
+    const float aimOffBall = glm::dot(cam.forward(), glm::normalize(ball - cam.position()));
+    s.follow->Drag({0, -2});  // all the way down to the lowest tilt
+    s.Step(1);
+    const Vec3 pulled = cam.position();
+    EXPECT_GT(pulled.z, -0.55f) << "in front of the wall's face";
+    EXPECT_LT(glm::distance(pulled, ball), distance - 0.3f);
+    // Still on its line to the ball: the ball stays where it was on the screen.
+    EXPECT_NEAR(glm::dot(cam.forward(), glm::normalize(ball - pulled)), aimOffBall, 1e-4f);
+
+    wall->SetActive(false);
+    s.Step(200);
+    EXPECT_NEAR(glm::distance(cam.position(), s.ballObject->transform().position()), distance, 0.01f);
+}
+
 TEST(OverviewInCourse, FlightMovesTheSliderAndTheSliderMovesThePoint) {
     BallStage s;
     OverviewCamera* overview = nullptr;
