@@ -445,8 +445,7 @@ bool ReadQuadrant(Reader& r, const json& value, Direction& out, const std::strin
 }
 
 // The tiles a curve's square holds must be plain fairway of one level where the lane
-// crosses them, and the square's edges that lie outside the lane (behind the outer wall or
-// inside the inner one) must not open onto other fairway, or a ball could get behind a wall.
+// crosses them.
 void CheckCurve(Reader& r, const TrackDef& t, CurveDef& c, const std::string& what) {
     const int r0 = c.Row0(), c0 = c.Col0();
     if (r0 < 0 || c0 < 0 || r0 + c.outer > t.rows || c0 + c.outer > t.cols) {
@@ -475,6 +474,15 @@ void CheckCurve(Reader& r, const TrackDef& t, CurveDef& c, const std::string& wh
             else if (tile.level != c.level) r.Fail(what + ": the tiles under the curve's lane differ in height");
         }
     }
+}
+
+// The square's edges that lie outside the lane (behind the outer wall or inside the inner
+// one) must not open onto fairway, or a ball could get behind a wall; fairway under another
+// curve is closed by that curve's own walls.
+void CheckCurveFence(Reader& r, const TrackDef& t, const CurveDef& c, const std::string& what) {
+    const int r0 = c.Row0(), c0 = c.Col0();
+    const float outer = static_cast<float>(c.outer);
+    auto radius = [&](float col, float row) { return std::hypot(col - c.centre.x, row - c.centre.y); };
     for (int i = 0; i < c.outer; ++i) {
         // Unit edges along the square's four sides: (row, col) inside, (row + dr, col + dc) outside.
         struct Side { int row, col, dr, dc; float ax, ay, bx, by; };
@@ -491,7 +499,7 @@ void CheckCurve(Reader& r, const TrackDef& t, CurveDef& c, const std::string& wh
             const float da = radius(s.ax, s.ay), db = radius(s.bx, s.by);
             const bool behind = std::min(da, db) >= outer - 1e-4f;
             const bool within = c.inner > 0 && std::max(da, db) <= c.inner + 1e-4f;
-            if ((behind || within) && t.PlayableAt(s.row + s.dr, s.col + s.dc))
+            if ((behind || within) && t.PlayableAt(s.row + s.dr, s.col + s.dc) && !t.CurveAt(s.row + s.dr, s.col + s.dc))
                 r.Fail(what + ": fairway at " + Cell(s.row + s.dr, s.col + s.dc) + " opens onto the curve behind its wall");
         }
     }
@@ -546,6 +554,7 @@ void ReadCurves(Reader& r, const json& list, TrackDef& t, const KitDimensions& k
         }
         t.curves.push_back(c);
     }
+    for (std::size_t i = 0; i < t.curves.size(); ++i) CheckCurveFence(r, t, t.curves[i], "curve " + std::to_string(i));
 }
 
 void ReadOverview(Reader& r, const json& o, TrackDef& t) {

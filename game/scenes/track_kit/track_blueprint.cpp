@@ -102,7 +102,9 @@ struct Builder {
     }
 
     void Floor();
-    void FloorTileGrid(int row, int col, int nu, int nv, TriMeshWelder& weld);
+    // `coarse`: edges (south, north, west, east) whose neighbour has only its corners there,
+    // where this grid's edge vertices fold into the corners so the two meet without a crack.
+    void FloorTileGrid(int row, int col, int nu, int nv, TriMeshWelder& weld, const bool coarse[4] = nullptr);
     void HoleTile(int row, int col, TriMeshWelder& weld);
     void Cliffs(int row, int col, TriMeshWelder& weld);
     void GapFaces(int row, int col);
@@ -128,7 +130,7 @@ struct Builder {
 
 // [SECTION] floor and cup -------------------------------------------------------------------
 
-void Builder::FloorTileGrid(int row, int col, int nu, int nv, TriMeshWelder& weld) {
+void Builder::FloorTileGrid(int row, int col, int nu, int nv, TriMeshWelder& weld, const bool coarse[4]) {
     const Color c = TileColor(row, col);
     // A slope is striped across its fall line, a light band and a darker one in turn, so it
     // reads as a ramp (and which way it runs) even where the light hits it flat. Each strip
@@ -142,14 +144,24 @@ void Builder::FloorTileGrid(int row, int col, int nu, int nv, TriMeshWelder& wel
             const float v0 = static_cast<float>(j) / static_cast<float>(nv), v1 = static_cast<float>(j + 1) / static_cast<float>(nv);
             const auto base = static_cast<std::uint32_t>(bp.floor.positions.size());
             // (u, v) runs east and north; (u0,v0) (u0,v1) (u1,v1) faces up.
-            const float us[4] = {u0, u0, u1, u1}, vs[4] = {v0, v1, v1, v0};
+            float us[4] = {u0, u0, u1, u1}, vs[4] = {v0, v1, v1, v0};
+            if (coarse) {
+                for (int q = 0; q < 4; ++q) {
+                    auto fold = [](float x) { return x <= 0.5f ? 0.0f : 1.0f; };
+                    if ((coarse[0] && vs[q] == 0.0f) || (coarse[1] && vs[q] == 1.0f)) us[q] = fold(us[q]);
+                    if ((coarse[2] && us[q] == 0.0f) || (coarse[3] && us[q] == 1.0f)) vs[q] = fold(vs[q]);
+                }
+            }
             for (int q = 0; q < 4; ++q)
                 bp.floor.AddVertex(FloorPoint(row, col, us[q], vs[q]), FloorNormal(row, col, us[q], vs[q]), shade);
-            bp.floor.AddTriangle(base, base + 1, base + 2);
-            bp.floor.AddTriangle(base, base + 2, base + 3);
             const auto& p = bp.floor.positions;
-            weld.AddTriangle(p[base], p[base + 1], p[base + 2]);
-            weld.AddTriangle(p[base], p[base + 2], p[base + 3]);
+            // A folded cell may have lost a corner: its degenerate triangle is left out.
+            const std::uint32_t tris[2][3] = {{base, base + 1, base + 2}, {base, base + 2, base + 3}};
+            for (const auto& tri : tris) {
+                if (glm::length(glm::cross(p[tri[1]] - p[tri[0]], p[tri[2]] - p[tri[0]])) < 1e-9f) continue;
+                bp.floor.AddTriangle(tri[0], tri[1], tri[2]);
+                weld.AddTriangle(p[tri[0]], p[tri[1]], p[tri[2]]);
+            }
         }
     }
 }
@@ -292,8 +304,18 @@ void Builder::Floor() {
             } else {
                 // A banked curve's floor is curved both ways: a fine grid follows it.
                 const CurveDef* curve = t.CurveAt(row, col);
-                const int n = curve && curve->bank > 0 ? kSlopeStrips : 1;
-                FloorTileGrid(row, col, n, n, weld);
+                const bool banked = curve && curve->bank > 0;
+                bool coarse[4] = {false, false, false, false};  // south, north, west, east
+                if (banked) {
+                    const Direction sides[4] = {Direction::South, Direction::North, Direction::West, Direction::East};
+                    for (int e = 0; e < 4; ++e) {
+                        int dr = 0, dc = 0;
+                        DirectionStep(sides[e], dr, dc);
+                        const CurveDef* next = t.PlayableAt(row + dr, col + dc) ? t.CurveAt(row + dr, col + dc) : nullptr;
+                        coarse[e] = t.PlayableAt(row + dr, col + dc) && !(next && next->bank > 0);
+                    }
+                }
+                FloorTileGrid(row, col, banked ? kSlopeStrips : 1, banked ? kSlopeStrips : 1, weld, coarse);
                 if (tile.kind == TileKind::Ledge) Cliffs(row, col, weld);
             }
         }

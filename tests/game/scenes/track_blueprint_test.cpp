@@ -66,8 +66,8 @@ TEST(TrackContent, CommittedCoursesParseWithTheirTracks) {
             EXPECT_GE(t.par, 2);
             EXPECT_LE(t.par, 5);  // pars come from play: a long loop past a windmill earns a 5
             EXPECT_FALSE(t.name.empty());
-            // Compact enough for a phone screen.
-            EXPECT_LE(std::min(t.rows, t.cols), 8);
+            // Compact enough for a phone screen (a bend of two lanes round a divider needs ten).
+            EXPECT_LE(std::min(t.rows, t.cols), 10);
             EXPECT_LE(std::max(t.rows, t.cols), 14);
         }
         EXPECT_FLOAT_EQ(course.kit.ballRadius, 0.05f);
@@ -87,7 +87,10 @@ TEST(TrackContent, HoleIsReachableOverPlayableTiles) {
             auto [r, c] = open.front();
             open.pop_front();
             reached = r == hr && c == hc;
-            for (auto [dr, dc] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+            int jr = 0, jc = 0;
+            const bool jumps = t.JumpLanding(r, c, jr, jc);  // over a gap to the landing
+            for (auto [dr, dc] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}, std::pair{jumps ? jr - r : 0, jumps ? jc - c : 0}}) {
+                if (!dr && !dc) continue;
                 if (!t.PlayableAt(r + dr, c + dc) || seen[static_cast<std::size_t>((r + dr) * t.cols + c + dc)]) continue;
                 seen[static_cast<std::size_t>((r + dr) * t.cols + c + dc)] = 1;
                 open.emplace_back(r + dr, c + dc);
@@ -256,6 +259,10 @@ TEST(TrackBlueprint, BordersFenceThePlayArea) {
                     if (t.At(row, col).kind == TileKind::Bridge &&
                         (!t.InMap(row + dr, col + dc) || t.At(row + dr, col + dc).kind == TileKind::Empty))
                         continue;
+                    // So is fairway beside a gap (a jump's lip and landing); in a curve's
+                    // square the curved walls fence the lane (the kit's curve tests).
+                    if (t.InMap(row + dr, col + dc) && t.At(row + dr, col + dc).kind == TileKind::Gap) continue;
+                    if (t.CurveAt(row, col)) continue;
                     const Vec3 n = DirectionVector(static_cast<Direction>(d));
                     const Vec3 side(-n.z, 0, n.x);
                     for (float along : {-0.45f, 0.0f, 0.45f}) {
