@@ -28,7 +28,8 @@ public:
 
     /// What the view must not lose behind things: materials marked `seeThrough` are left
     /// out, in a screen-door pattern, within `seeThroughRadius` of the line from the camera
-    /// to this world point. A radius of 0 leaves everything whole.
+    /// to this world point (a radius that widens towards the camera, to 2.5 times at it).
+    /// A radius of 0 leaves everything whole.
     Vec3 seeThroughTarget{0, 0, 0};
     float seeThroughRadius = 0;
 

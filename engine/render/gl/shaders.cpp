@@ -161,6 +161,8 @@ uniform vec4 uSeeThrough;  // target (world), radius
 // Between the eye and the target, near the line of sight, a growing share of the pixels is
 // skipped in an ordered 4x4 pattern: what stands in the way turns see-through with no
 // sorting and no blending, and the skipped share eases in over the radius's outer half.
+// The radius widens towards the eye (two and a half times at it): something close to the
+// camera fills much of the picture even off the line.
 bool seeThroughSkips() {
     vec3 toTarget = uSeeThrough.xyz - uEye;
     float len2 = dot(toTarget, toTarget);
@@ -168,7 +170,8 @@ bool seeThroughSkips() {
     float t = dot(vWorldPos - uEye, toTarget) / len2;
     if (t <= 0.0 || t >= 1.0) return false;
     float d = length(vWorldPos - uEye - toTarget * t);
-    float share = 0.8 * (1.0 - smoothstep(0.5 * uSeeThrough.w, uSeeThrough.w, d));
+    float r = uSeeThrough.w * (1.0 + 1.5 * (1.0 - t));
+    float share = 0.8 * (1.0 - smoothstep(0.5 * r, r, d));
     const float bayer[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0,
                                       3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
     ivec2 c = ivec2(gl_FragCoord.xy) & 3;
