@@ -28,6 +28,14 @@ nlohmann::json StateDump(const engine::Engine& engine, const LogRecorder& log) {
     for (const auto& s : engine.scenes())
         if (s->isLoaded()) scenes.push_back(s->name());
     out["scenes"] = scenes;
+    nlohmann::json loads = nlohmann::json::array();
+    for (const engine::SceneLoadRecord& r : engine.loadRecords())
+        loads.push_back({{"scene", r.scene},
+                         {"startedAt", Tidy(r.startedAt)},
+                         {"frames", r.frames},
+                         {"seconds", std::round(r.seconds * 1e4) / 1e4},
+                         {"longestFrameMs", std::round(r.longestFrameMs * 10) / 10}});
+    out["sceneLoads"] = loads;
     engine::StateReport::WriteInto(out);
     nlohmann::json lines = nlohmann::json::array();
     for (const auto& l : log.lines())

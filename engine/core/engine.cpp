@@ -39,6 +39,7 @@ bool Engine::Exists() { return current_ != nullptr; }
 // [SECTION] the frame
 
 void Engine::Frame(float realSeconds) {
+    frameStart_ = std::chrono::steady_clock::now();
     realSeconds = std::max(0.0f, realSeconds);
     const float unscaled = std::min(realSeconds, Time::maximumDeltaTime);
     const float scale = std::max(0.0f, Time::timeScale);
@@ -77,7 +78,27 @@ void Engine::Frame(float realSeconds) {
     for (auto& s : systems_) s->LateFrame();
     for (auto& s : systems_) s->Render();
     FlushDestroyed();
+    if (!openRecords_.empty()) CountLoadFrame();
     ++frames_;
+}
+
+void Engine::CountLoadFrame() {
+    const auto now = std::chrono::steady_clock::now();
+    const double frameMs = std::chrono::duration<double, std::milli>(now - frameStart_).count();
+    for (OpenRecord& open : openRecords_) {
+        SceneLoadRecord& r = open.record;
+        ++r.frames;
+        r.seconds = std::chrono::duration<double>(now - open.start).count();
+        r.longestFrameMs = std::max(r.longestFrameMs, frameMs);
+        // The frame after the build is the first the new scene runs in full: Start calls.
+        r.finished = open.built && frames_ > open.builtInFrame;
+    }
+    for (OpenRecord& open : openRecords_) {
+        if (!open.record.finished) continue;
+        if (loadRecords_.size() == kMaxLoadRecords) loadRecords_.erase(loadRecords_.begin());
+        loadRecords_.push_back(std::move(open.record));
+    }
+    std::erase_if(openRecords_, [](const OpenRecord& o) { return o.record.finished; });
 }
 
 void Engine::RunStarts() {
@@ -357,10 +378,15 @@ void Engine::StepLoad(PendingLoad& load, bool allAtOnce) {
         load.steps = def.build ? def.build(*load.scene) : BuildSteps();
     }
     buildingScene_ = load.scene;
-    if (allAtOnce)
+    if (allAtOnce) {
         load.steps.RunToEnd();
-    else
-        load.steps.Step();
+    } else {
+        // At least one step; more while the frame's budget lasts.
+        const auto start = std::chrono::steady_clock::now();
+        while (load.steps.Step() &&
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < asyncLoadBudget_) {
+        }
+    }
     buildingScene_ = savedBuilding;
     batchTarget_ = saved;
     if (load.steps.done())
@@ -380,6 +406,11 @@ void Engine::FinishBuild(PendingLoad& load) {
     scene.loaded_ = true;
     if (load.mode == LoadSceneMode::Single || !activeScene_) activeScene_ = &scene;
     AwakeAll(std::exchange(load.batch, {}));
+    for (OpenRecord& open : openRecords_)
+        if (open.id == load.record) {
+            open.built = true;
+            open.builtInFrame = frames_;
+        }
     load.op->progress_ = 1.0f;
     SceneManager::sceneLoaded.Raise(scene);
     load.op->done_ = true;
@@ -426,6 +457,14 @@ void Engine::ApplySceneChanges() {
     const std::size_t count = loads_.size();
     for (std::size_t i = 0; i < count && i < loads_.size(); ++i) {
         PendingLoad& load = *loads_[i];
+        if (!load.scene) {
+            OpenRecord open;
+            open.id = load.record = nextRecordId_++;
+            open.record.scene = buildList_[static_cast<std::size_t>(load.buildIndex)].name;
+            open.record.startedAt = Time::realtimeSinceStartup;
+            open.start = frameStart_;
+            openRecords_.push_back(std::move(open));
+        }
         StepLoad(load, !load.async);
     }
     std::erase_if(loads_, [](const auto& l) { return l->op->isDone(); });

@@ -24,6 +24,7 @@
 //
 // There is one current Engine at a time (tests make a fresh one each).
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -52,6 +53,18 @@ public:
 };
 
 class Scheduler;
+
+/// How one requested scene load went, for the state dump and the figures: from the frame
+/// its build began to the first frame the new scene ran in full (its Start calls), drawing
+/// included.
+struct SceneLoadRecord {
+    std::string scene;
+    double startedAt = 0;      // Time::realtimeSinceStartup of the frame the build began in
+    int frames = 0;            // frames from that one to the new scene's first full frame
+    double seconds = 0;        // real time those frames took, from start to end
+    double longestFrameMs = 0; // the dearest of them
+    bool finished = false;     // the new scene's first full frame has run
+};
 
 class Engine {
 public:
@@ -107,6 +120,14 @@ public:
     /// An empty scene, loaded at once (tests, and the program without content).
     Scene& CreateEmptyScene(std::string_view name);
     std::shared_ptr<AsyncOperation> RequestLoad(int buildIndex, LoadSceneMode mode, bool async);
+    /// Real time an asynchronous load may spend building in one frame: its builder runs step
+    /// after step until this is spent (at least one step a frame). 0: one step a frame.
+    void SetAsyncLoadBudget(double seconds) { asyncLoadBudget_ = seconds; }
+    double asyncLoadBudget() const { return asyncLoadBudget_; }
+    /// The scene loads requested in this run (LoadScene, LoadSceneAsync), oldest first (the
+    /// last kMaxLoadRecords of them).
+    const std::vector<SceneLoadRecord>& loadRecords() const { return loadRecords_; }
+    static constexpr std::size_t kMaxLoadRecords = 16;
     std::shared_ptr<AsyncOperation> RequestUnload(Scene& scene);
     /// The scene that new root objects go to.
     Scene* creationScene() const { return buildingScene_ ? buildingScene_ : activeScene_; }
@@ -128,6 +149,7 @@ private:
         Scene* scene = nullptr;  // set when the build has begun
         BuildSteps steps;
         std::vector<Component*> batch;  // components of the scene, awakened when it is done
+        std::uint64_t record = 0;       // its entry in openRecords_
     };
     struct PendingUnload {
         Scene* scene;
@@ -176,6 +198,21 @@ private:
     int batchDepth_ = 0;
     std::vector<Ref<Object>> destroyObjects_;
     std::vector<Ref<Component>> destroyComponents_;
+
+    double asyncLoadBudget_ = 0;
+    std::vector<SceneLoadRecord> loadRecords_;
+    // Loads whose frames are still being counted.
+    struct OpenRecord {
+        std::uint64_t id = 0;
+        SceneLoadRecord record;
+        std::chrono::steady_clock::time_point start;
+        bool built = false;
+        std::uint64_t builtInFrame = 0;
+    };
+    std::vector<OpenRecord> openRecords_;
+    std::uint64_t nextRecordId_ = 1;
+    std::chrono::steady_clock::time_point frameStart_;
+    void CountLoadFrame();
 
     double accumulator_ = 0;
     double gameTime_ = 0;

@@ -124,7 +124,15 @@ void TriangleMesh::AddBox(const Vec3& center, const Vec3& size, const Quat& rota
 
 void MeshCollider::SetMesh(std::shared_ptr<const TriangleMesh> mesh) {
     mesh_ = std::move(mesh);
+    cooked_.reset();
     ShapeChanged();
+}
+
+void MeshCollider::Cook() {
+    if (!mesh_) return;
+    const Vec3 scale = gameObject().transform().lossyScale();
+    if (cooked_ && cooked_->scale == scale) return;
+    if (auto cooked = physics_detail::CookMesh(*mesh_, scale)) cooked_ = std::move(cooked);
 }
 
 void CompoundCollider::SetParts(std::vector<Part> parts) {

@@ -32,6 +32,7 @@ class Rigidbody;
 class PhysicsWorld;
 namespace physics_detail {
 class WorldImpl;
+struct CookedMesh;
 }
 
 class Collider : public Component {
@@ -155,7 +156,9 @@ struct TriangleMesh {
 /// A static triangle mesh: floors, slopes and walls of a track. Neighbouring triangles of
 /// one mesh share their edges for contacts, so a ball rolls across the seams between them
 /// without hopping or veering: merge a track's floor into one MeshCollider rather than
-/// one collider per tile. Building costs O(n log n) in triangles, once per enable.
+/// one collider per tile. Building the collision data costs O(n log n) in triangles; it is
+/// built once and kept for the mesh and the object's scale it was built for, so disabling
+/// and enabling the collider again (a course's tracks take turns) costs next to nothing.
 class MeshCollider : public Cloneable<MeshCollider, Collider> {
 public:
     Kind kind() const override { return Kind::Mesh; }
@@ -163,9 +166,19 @@ public:
     const std::shared_ptr<const TriangleMesh>& mesh() const { return mesh_; }
     void SetMesh(std::shared_ptr<const TriangleMesh> mesh);
     void SetMesh(TriangleMesh mesh) { SetMesh(std::make_shared<const TriangleMesh>(std::move(mesh))); }
+    /// Builds the collision data now, for the object's present scale, instead of when the
+    /// collider joins the world. A scene built over several frames cooks its meshes in its
+    /// steps, so the frame that wakes the whole scene does not build them all at once.
+    /// A mesh that cannot collide (no triangles, an index past its vertices) is left for the
+    /// world to report when the collider joins.
+    void Cook();
+    /// Whether collision data for the present mesh is kept (for the scale it was built at).
+    bool IsCooked() const { return cooked_ != nullptr; }
 
 private:
+    friend class physics_detail::WorldImpl;
     std::shared_ptr<const TriangleMesh> mesh_;
+    std::shared_ptr<physics_detail::CookedMesh> cooked_;
 };
 
 /// Several primitive shapes that collide as one (a windmill's blades, an L-shaped block).

@@ -431,6 +431,31 @@ void WorldImpl::Teardown(ObjectEntry& e) {
     e.recs.clear();
 }
 
+std::shared_ptr<CookedMesh> CookMesh(const TriangleMesh& mesh, const Vec3& scale) {
+    if (mesh.triangleCount() == 0) return nullptr;
+    for (std::uint32_t i : mesh.indices)
+        if (i >= mesh.vertices.size()) return nullptr;
+    auto cooked = std::make_shared<CookedMesh>();
+    cooked->scale = scale;
+    cooked->vertices.reserve(mesh.vertices.size() * 3);
+    for (const Vec3& v : mesh.vertices) {
+        const Vec3 s = v * scale;
+        cooked->vertices.insert(cooked->vertices.end(), {s.x, s.y, s.z});
+    }
+    const std::size_t triangles = mesh.indices.size() / 3;
+    cooked->indices.assign(mesh.indices.begin(), mesh.indices.begin() + static_cast<long>(triangles * 3));
+    cooked->array = std::make_unique<btTriangleIndexVertexArray>(
+        static_cast<int>(triangles), cooked->indices.data(), static_cast<int>(3 * sizeof(int)),
+        static_cast<int>(mesh.vertices.size()), cooked->vertices.data(), static_cast<int>(3 * sizeof(btScalar)));
+    cooked->shape = std::make_unique<btBvhTriangleMeshShape>(cooked->array.get(), true, true);
+    // Without a margin a resting ball's bounds only just touch the surface and float
+    // rounding drops the contact now and then; the ball then falls for a step.
+    cooked->shape->setMargin(kMeshMargin);
+    cooked->infoMap = std::make_unique<btTriangleInfoMap>();
+    btGenerateInternalEdgeInfo(cooked->shape.get(), cooked->infoMap.get());
+    return cooked;
+}
+
 std::unique_ptr<ColliderRec> WorldImpl::BuildShape(Collider& c, const Vec3& scale) {
     auto rec = std::make_unique<ColliderRec>();
     rec->collider = &c;
@@ -482,31 +507,13 @@ std::unique_ptr<ColliderRec> WorldImpl::BuildShape(Collider& c, const Vec3& scal
                 Log::Warning("physics: MeshCollider on '" + c.gameObject().name() + "' has no triangles");
                 return nullptr;
             }
-            for (std::uint32_t i : mesh->indices) {
-                if (i >= mesh->vertices.size()) {
-                    Log::Error("physics: MeshCollider on '" + c.gameObject().name() +
-                               "' has an index past its vertices; collider left out");
-                    return nullptr;
-                }
+            if (!m.cooked_ || m.cooked_->scale != scale) m.cooked_ = CookMesh(*mesh, scale);
+            if (!m.cooked_) {
+                Log::Error("physics: MeshCollider on '" + c.gameObject().name() +
+                           "' has an index past its vertices; collider left out");
+                return nullptr;
             }
-            rec->meshVertices.reserve(mesh->vertices.size() * 3);
-            for (const Vec3& v : mesh->vertices) {
-                const Vec3 s = v * scale;
-                rec->meshVertices.insert(rec->meshVertices.end(), {s.x, s.y, s.z});
-            }
-            const std::size_t triangles = mesh->indices.size() / 3;
-            rec->meshIndices.assign(mesh->indices.begin(), mesh->indices.begin() + static_cast<long>(triangles * 3));
-            rec->meshArray = std::make_unique<btTriangleIndexVertexArray>(
-                static_cast<int>(triangles), rec->meshIndices.data(), static_cast<int>(3 * sizeof(int)),
-                static_cast<int>(mesh->vertices.size()), rec->meshVertices.data(),
-                static_cast<int>(3 * sizeof(btScalar)));
-            auto shape = std::make_unique<btBvhTriangleMeshShape>(rec->meshArray.get(), true, true);
-            // Without a margin a resting ball's bounds only just touch the surface and float
-            // rounding drops the contact now and then; the ball then falls for a step.
-            shape->setMargin(kMeshMargin);
-            rec->infoMap = std::make_unique<btTriangleInfoMap>();
-            btGenerateInternalEdgeInfo(shape.get(), rec->infoMap.get());
-            rec->shape = std::move(shape);
+            rec->shape = std::shared_ptr<btCollisionShape>(m.cooked_, m.cooked_->shape.get());
             rec->innerRadius = 0;
             break;
         }

@@ -32,17 +32,28 @@ inline Quat FromBt(const btQuaternion& q) { return math::MakeQuat(q.x(), q.y(), 
 struct BodyRec;
 struct ObjectEntry;
 
+/// A triangle mesh's collision data at one scale: the scaled copy Bullet reads, its bounding
+/// volume tree and the edge data that smooths contacts over shared edges. Immutable once
+/// built, so every collision object made from the collider can share it.
+struct CookedMesh {
+    Vec3 scale{1.0f};
+    std::vector<btScalar> vertices;
+    std::vector<int> indices;
+    std::unique_ptr<btTriangleIndexVertexArray> array;
+    std::unique_ptr<btBvhTriangleMeshShape> shape;
+    std::unique_ptr<btTriangleInfoMap> infoMap;
+};
+
+/// Null when the mesh cannot collide: no triangles, or an index past its vertices.
+std::shared_ptr<CookedMesh> CookMesh(const TriangleMesh& mesh, const Vec3& scale);
+
 /// The Bullet side of one enabled collider.
 struct ColliderRec {
     Collider* collider = nullptr;
     ObjectEntry* entry = nullptr;
     BodyRec* body = nullptr;  // the body this collider shapes; null for a static collider
-    std::unique_ptr<btCollisionShape> shape;
+    std::shared_ptr<btCollisionShape> shape;  // a mesh's points into its cooked data
     std::vector<std::unique_ptr<btCollisionShape>> parts;  // children of a compound
-    std::vector<btScalar> meshVertices;
-    std::vector<int> meshIndices;
-    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
-    std::unique_ptr<btTriangleInfoMap> infoMap;
     std::unique_ptr<btCollisionObject> staticObject;
     btCollisionObject* object = nullptr;  // staticObject, or the body's btRigidBody
     btTransform offset = btTransform::getIdentity();  // shape frame in the object's frame

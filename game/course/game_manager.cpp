@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "engine/core/engine.h"
 #include "engine/core/lifecycle.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -137,6 +138,8 @@ void GameManager::Awake() {
         out["track"] = gm->currentTrackId;
         out["strokes"] = gm->currentTrackHits;
         out["inGoal"] = gm->inGoal;
+        if (gm->aimOfferedAt >= 0)
+            if (const double since = gm->LoadStartedAt(); since >= 0) out["aimOfferedAfterLoad"] = gm->aimOfferedAt - since;
         if (Ball* ball = Ball::Instance()) {
             const engine::Vec3 p = ball->transform().position();
             const auto* body = ball->gameObject().GetComponent<engine::Rigidbody>();
@@ -193,6 +196,14 @@ void GameManager::HandleOnGoal() {
 }
 
 // [SECTION] track changes and respawns
+
+double GameManager::LoadStartedAt() const {
+    const engine::Scene* scene = gameObject().scene();
+    const auto& records = engine::Engine::Current().loadRecords();
+    for (auto r = records.rbegin(); r != records.rend(); ++r)
+        if (scene && r->scene == scene->name()) return r->startedAt;
+    return -1;
+}
 
 Track* GameManager::CurrentTrack() const {
     if (currentTrackId < 0 || currentTrackId >= static_cast<int>(tracks.size())) return nullptr;
@@ -445,6 +456,7 @@ void GameManager::Update() {
     using engine::Key;
     if (Input::GetKeyDown(Key::Escape) || Input::GetKeyDown(Key::GamepadStart)) Pause(true);
     UIState state = guiManager.UiState();
+    if (aimOfferedAt < 0 && state == UIState::AimView) aimOfferedAt = Time::realtimeSinceStartup;
     if (Input::GetKeyDown(Key::Tab) && (state == UIState::AimView || state == UIState::RollingView))
         SetScoreboardVisible(true);
     state = guiManager.UiState();

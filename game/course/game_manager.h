@@ -133,12 +133,18 @@ private:
     void HideParMessage();
     void DeleteSavedGame();
     Track* CurrentTrack() const;
+    /// When the load of this course's scene began (realtime), -1 when it was not requested
+    /// (built at start-up).
+    double LoadStartedAt() const;
 
     static inline engine::Ref<GameManager> _instance;
 
     int currentTrackHits = 0;
     bool inGoal = false;
     bool finished = false;
+    // When the aim was first offered (Time::realtimeSinceStartup), -1 before: how long the
+    // course took from the start of its load to the player's first shot being possible.
+    double aimOfferedAt = -1;
 
     engine::Handler<> onHit;
     engine::Handler<> onSleep;

@@ -298,6 +298,16 @@ engine::Routine MainMenuController::FadeToScene(int sceneIndex) {
         }
         co_return;
     }
+    // The loading screen covers everything: the menu's world and its other canvases are not
+    // seen again, so they are not drawn again, and the frames of the load cost the bar and
+    // the build alone. (Canvases are switched off, not their objects: this routine runs on one.)
+    if (engine::Object* world = backdrop.Get()) world->SetActive(false);
+    const engine::CanvasGroup* loadingScreen = fadingOverlay.Get();
+    const engine::Canvas* loadingCanvas = loadingScreen ? loadingScreen->gameObject().GetComponentInParent<engine::Canvas>() : nullptr;
+    if (engine::Scene* scene = gameObject().scene())
+        for (engine::Object* root : scene->GetRootObjects())
+            for (engine::Canvas* canvas : root->GetComponents<engine::Canvas>())
+                if (canvas != loadingCanvas) canvas->SetEnabled(false);
     while (!load->isDone()) {
         if (engine::RectTransform* b = loadingBar.Get())
             b->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Horizontal, loadingBarWidth * load->progress());

@@ -55,6 +55,7 @@ public:
     engine::Ref<engine::CanvasGroup> fadingOverlay;
     engine::Ref<engine::RectTransform> loadingBar;           // its object also carries an Image
     engine::Ref<engine::Image> loadingBackground;            // tinted with a random hue
+    engine::Ref<engine::Object> backdrop;  // the 3D world behind the menu, put away under the loading screen
     /// Asks before "New Game" throws a game in progress away: shown (active) while it asks.
     engine::Ref<engine::Object> newGameDialog;
     engine::Ref<engine::Label> newGameNote;  // says which hole the lost game had reached

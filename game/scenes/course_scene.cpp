@@ -69,14 +69,18 @@ public:
 
 engine::BuildSteps BuildCourse(int level) {
     const auto content = engine::ContentFolder::Path();
-    game::CourseWorld world = game::BuildCourseWorld(content / "courses" / kCourseFiles[level]);
+    game::CourseWorld world;
+    // The tracks, a few a frame while the loading screen is up.
+    for (engine::BuildSteps tracks = game::BuildCourseWorldInSteps(content / "courses" / kCourseFiles[level], world);
+         tracks.Step();)
+        co_yield 0.8f * tracks.progress();
     if (world.tracks.empty()) {
         engine::Log::Error(std::string("Course: ") + kCourseFiles[level] + " has no track to play; back to the menu");
         MainMenuController::ReportUnloadableCourse();
         Object::Create("LeaveEmptyCourse")->AddComponent<LeaveEmptyCourse>();
         co_return;
     }
-    co_yield 0.6f;
+    co_yield 0.8f;
 
     Object::Create("EventSystem")->AddComponent<engine::EventSystem>();
     Object* root = ui::CreateCanvas("CourseCanvas", {1920, 1080}, 0);
@@ -90,7 +94,7 @@ engine::BuildSteps BuildCourse(int level) {
     gestureArea->doubleClickTime = 0.3f;
 
     CourseInterface face = BuildCourseInterface(root);
-    co_yield 0.85f;
+    co_yield 0.9f;
 
     // The names scripts and tests use.
     face.shotButton->SetName("HitButton");

@@ -79,6 +79,7 @@ Object* Surface(const char* name, Object* parent, const kit::MeshData& look, con
         auto* c = o->AddComponent<engine::MeshCollider>();
         c->SetMesh(ToTriangles(*shape));
         c->SetMaterial(surface);
+        c->Cook();  // here, in the track's build step, rather than all at once when the scene wakes
     }
     return o;
 }
@@ -339,15 +340,25 @@ std::shared_ptr<engine::AudioClip> LoadSound(const char* name) {
 
 CourseWorld BuildCourseWorld(const std::filesystem::path& courseFile, const CourseWorldSettings& settings) {
     CourseWorld world;
+    BuildCourseWorldInSteps(courseFile, world, settings).RunToEnd();
+    return world;
+}
+
+engine::BuildSteps BuildCourseWorldInSteps(std::filesystem::path courseFile, CourseWorld& world,
+                                           CourseWorldSettings settings) {
     const int playArea = engine::Layers::Define("PlayArea");
     kit::CourseResult parsed = kit::LoadCourseFile(courseFile);
     const kit::Theme theme = parsed.ok() ? parsed.course->theme : kit::Theme::Park;
     SetSky(theme);
     scenery::AddCourseSun(theme);
     scenery::AddCourseAmbientClock();
-    if (parsed.ok())
-        for (int i = 0; i < static_cast<int>(parsed.course->tracks.size()); ++i)
+    if (parsed.ok()) {
+        const int count = static_cast<int>(parsed.course->tracks.size());
+        for (int i = 0; i < count; ++i) {
             world.tracks.emplace_back(BuildTrack(*parsed.course, i, playArea));
+            co_yield static_cast<float>(i + 1) / static_cast<float>(count + 1);
+        }
+    }
 
     // The ball: glossy white, a short trail, a probe for its reflections on child 0.
     Object* ballObject = Object::Create("Ball");
@@ -423,7 +434,6 @@ CourseWorld BuildCourseWorld(const std::filesystem::path& courseFile, const Cour
     world.ball = ball;
     world.follow = follow;
     world.rig = rig;
-    return world;
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/build_steps.h"
 #include "engine/core/ref.h"
 #include "game/ball/ball_settings.h"
 
@@ -39,6 +40,12 @@ struct CourseWorld {
 /// Builds every track of the course file and the ball and rig into the scene being built.
 /// An unreadable course file logs its errors and builds no tracks.
 CourseWorld BuildCourseWorld(const std::filesystem::path& courseFile, const CourseWorldSettings& settings = {});
+
+/// The same, one track a step (its meshes and its cooked colliders), the ball and rig in
+/// the last: a course scene loading over frames yields between them. `out` is filled as
+/// the steps run and must outlive them.
+engine::BuildSteps BuildCourseWorldInSteps(std::filesystem::path courseFile, CourseWorld& out,
+                                           CourseWorldSettings settings = {});
 
 /// The game's sound: content/sounds/NAME (null, with a warning, when it cannot be read).
 std::shared_ptr<engine::AudioClip> LoadSound(const char* name);

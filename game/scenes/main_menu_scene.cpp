@@ -759,6 +759,7 @@ engine::BuildSteps Build(engine::Scene& /*scene*/, MainMenuSceneOptions options)
     controller->fadingOverlay = overlayGroup;
     controller->loadingBar = bar->rectTransform();
     controller->loadingBackground = loadingBackground;
+    controller->backdrop = engine::Ref<Object>(world);
     controller->notice = notice;
     controller->courseLoads = [courses = options.contentDir / "courses"](int level) {
         return level >= 0 && level < 2 && tk::LoadCourseFile(courses / kCourseFiles[level]).ok();

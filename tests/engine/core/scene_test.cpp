@@ -111,6 +111,25 @@ TEST_F(SceneTest, AsyncLoadReportsProgressAndReachesOneBeforeCompletion) {
     auto firstBigAwake = std::find(trail.begin(), trail.end(), "big0:Awake");
     auto menuDestroyed = std::find(trail.begin(), trail.end(), "Menu:OnDestroy");
     EXPECT_LT(menuDestroyed, firstBigAwake);
+
+    // The load's record counts its frames up to the new scene's first full frame.
+    EXPECT_TRUE(world.engine().loadRecords().empty() || world.engine().loadRecords().back().scene != "Big")
+        << "closed only after the frame that starts the new scene";
+    world.Step();
+    ASSERT_FALSE(world.engine().loadRecords().empty());
+    const engine::SceneLoadRecord& record = world.engine().loadRecords().back();
+    EXPECT_EQ(record.scene, "Big");
+    EXPECT_EQ(record.frames, static_cast<int>(seen.size()) + 1);
+    EXPECT_GT(record.longestFrameMs, 0.0);
+    EXPECT_GE(record.seconds * 1000.0, record.longestFrameMs);
+}
+
+TEST_F(SceneTest, AnAsyncLoadTakesStepAfterStepWhileTheFramesBudgetLasts) {
+    world.engine().SetAsyncLoadBudget(60.0);  // far more than four small steps take
+    auto op = SceneManager::LoadSceneAsync(3);
+    world.Step();
+    EXPECT_TRUE(op->isDone());
+    EXPECT_TRUE(SceneManager::IsLoaded("Big"));
 }
 
 TEST_F(SceneTest, RoutineAwaitsAnAsyncLoad) {

@@ -242,5 +242,44 @@ TEST(Raycasts, SeeATeleportBeforeTheNextStepAndMissMeshBackFaces) {
     EXPECT_TRUE(Physics::Raycast({10, 1, 0}, {0, -1, 0}, 2.0f));
 }
 
+// A mesh cooked while its scene is built, before the object gets its final scale: the world
+// must collide with the scaled surface, not the one the early cooking saw; and the data kept
+// after that serves every later enable.
+TEST(Raycasts, ACookedMeshJoinsAtTheScaleItHasWhenItJoins) {
+    PhysicsTestContext ctx;
+    MeshCollider* mesh = nullptr;
+    ctx.engine.BeginAwakeBatch();  // as in a scene build: nothing joins the world yet
+    Object* o = Object::Create("Ramp");
+    mesh = o->AddComponent<MeshCollider>();
+    TriangleMesh m;
+    m.AddQuad({-1, 0.5f, -1}, {-1, 0.5f, 1}, {1, 0.5f, 1}, {1, 0.5f, -1});  // faces up at y 0.5
+    mesh->SetMesh(std::move(m));
+    mesh->Cook();
+    EXPECT_TRUE(mesh->IsCooked());
+    EXPECT_FALSE(Physics::Raycast({0, 3, 0}, {0, -1, 0}, 5.0f)) << "cooked is not in the world";
+    o->transform().SetLocalScale({2, 2, 2});
+    ctx.engine.EndAwakeBatch();
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 3, 0}, {0, -1, 0}, hit, 5.0f));
+    EXPECT_NEAR(hit.point.y, 1.0f, 2e-3f) << "the surface at the joining scale";
+    mesh->SetEnabled(false);
+    EXPECT_FALSE(Physics::Raycast({0, 3, 0}, {0, -1, 0}, 5.0f));
+    mesh->SetEnabled(true);
+    ASSERT_TRUE(Physics::Raycast({0, 3, 0}, {0, -1, 0}, hit, 5.0f));
+    EXPECT_NEAR(hit.point.y, 1.0f, 2e-3f);
+    EXPECT_TRUE(mesh->IsCooked());
+
+    TriangleMesh broken;
+    broken.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+    broken.indices = {0, 2, 7};
+    LogCapture log;
+    mesh->SetMesh(std::move(broken));
+    mesh->Cook();
+    EXPECT_FALSE(mesh->IsCooked());
+    EXPECT_FALSE(Physics::Raycast({0, 3, 0}, {0, -1, 0}, 5.0f)) << "the old surface is gone";
+    EXPECT_TRUE(log.Contains("index past its vertices"));
+}
+
 }  // namespace
 }  // namespace engine::testing

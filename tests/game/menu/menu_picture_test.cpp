@@ -217,6 +217,9 @@ TEST_F(MenuPicture, BothPagesAndTheLoadingBar) {
     menu->PlaySelectedScene();
     Run(*engine, 31 + 18);  // the fade, then about half of the load
     const engine::PixelImage loading = Save(*renderer, "menu-loading.png");
+    // Under the opaque loading screen the menu's world is not drawn any more.
+    EXPECT_FALSE(renderer->lastFrame().hasCamera);
+    EXPECT_TRUE(renderer->lastFrame().opaque.empty());
     // The loading screen covers the menu in the colour the fade picked, and the bar has
     // grown about half way along its track: its colour up to its end, the pale track after.
     const auto* background = engine::Object::Find("LoadingCanvas/FadingOverlay")->GetComponent<engine::Image>();
