@@ -24,6 +24,7 @@
 #include "engine/storage/background_writer.h"
 #include "engine/storage/data_folder.h"
 #include "game/persistence/settings_manager.h"
+#include "game/course/extra_courses.h"
 #include "game/scenes/build_list.h"
 
 #if defined(__EMSCRIPTEN__)
@@ -131,6 +132,8 @@ std::unique_ptr<Session> Start(const app::Options& options, const char* argv0, i
     SettingsManager::ApplyStoredQuality(app::WebPage::StartingQuality(deviceLevel));
 
     // The first scene of the build list, or the course the command line asks for.
+    // The player's own courses from the data folder join the build list and the menu.
+    game::ExtraCourses::ScanDataFolder();
     engine::SceneManager::SetBuildList(scenes::BuildList());
     engine.LoadSceneNow(options.course >= 0 ? scenes::CourseBuildIndex(options.course) : 0);
 

@@ -38,6 +38,7 @@
 #include "game/course/track.h"
 #include "game/persistence/audio_manager.h"
 #include "game/persistence/score_manager.h"
+#include "game/course/extra_courses.h"
 #include "game/practice/practice_session.h"
 #include "game/ui/track_intro.h"
 
@@ -47,11 +48,11 @@ using State = GameStateData::State;
 
 namespace {
 
-bool ValidLevel(int level) { return level >= 0 && level < GameManager::numberOfLevels; }
+bool ValidLevel(int level) { return !GameManager::SaveFileName(level).empty(); }
+// Achievements belong to the built-in courses; a course a player made could hand them out.
+bool BuiltIn(int level) { return level >= 0 && level < GameManager::numberOfLevels; }
 
-Savable<GameStateData> SaveFile(int level) {
-    return Savable<GameStateData>(std::string(GameManager::saveLocation[static_cast<std::size_t>(level)]));
-}
+Savable<GameStateData> SaveFile(int level) { return Savable<GameStateData>(GameManager::SaveFileName(level)); }
 
 void SetLabel(const engine::Ref<engine::Label>& label, const std::string& text) {
     if (label) label->SetText(text);
@@ -75,6 +76,12 @@ const char* ResultName(int d) {
 int stateReportId = 0;
 
 }  // namespace
+
+std::string GameManager::SaveFileName(int level) {
+    if (level >= 0 && level < numberOfLevels) return std::string(saveLocation[static_cast<std::size_t>(level)]);
+    const game::ExtraCourse* extra = game::ExtraCourses::ByLevel(level);
+    return extra && extra->ok() ? extra->SaveFile() : std::string();
+}
 
 // [SECTION] creation and start
 
@@ -126,7 +133,7 @@ void GameManager::Awake() {
     });
     engine::Lifecycle::OnBackground.Add(onBackground);
 
-    if (level >= numberOfLevels)
+    if (!ValidLevel(level))
         Log::Error("Error: Level >= numberOfLevels. (numberOfLevels must be corrected. Level indices should start at 0.)");
 
     stateReportId = engine::StateReport::Add("", [] {
@@ -283,7 +290,7 @@ void GameManager::RefreshCurrentTrackText() {
 void GameManager::ToMainMenu() {
     if (practice)
         PracticeSession::Instance().End();  // the menu opens on this course's card
-    else if (!finished && currentTrackId == 17)
+    else if (!finished && currentTrackId == 17 && BuiltIn(level))
         Achievements::ReportComplete(GPGSIds::achievement_no_ambitions);
     engine::SceneManager::LoadScene("TicketMainMenu", engine::LoadSceneMode::Single);
 }
@@ -308,7 +315,7 @@ void GameManager::ShowParMessage() {
         ScoreManager::Instance().SetProgress(level, currentTrackId, currentTrackHits);
         SaveGame(State::Start);
         if (currentTrackId == static_cast<int>(tracks.size()) - 1) DeleteSavedGame();
-        Achievements::ReportComplete(GPGSIds::achievement_not_fair);
+        if (BuiltIn(level)) Achievements::ReportComplete(GPGSIds::achievement_not_fair);
         message = "Out of Strokes!";
     }
 
@@ -320,7 +327,7 @@ void GameManager::ShowParMessage() {
     guiManager.TransitionTo(UIState::ParMessage);
     Invoke(kHideParMessage, 2.0f);
 
-    if (currentTrackHits == 1) {
+    if (currentTrackHits == 1 && BuiltIn(level)) {
         if (level == 0) {
             if (currentTrackId == 14)
                 Achievements::ReportComplete(GPGSIds::achievement_chicken_whisperer);
@@ -402,7 +409,7 @@ void GameManager::LoadGame() {
     // would load the unfitting history again.
     if (record.currentTrackId < 0 || record.currentTrackId >= count || record.trackHits.Count() > count) {
         const std::filesystem::path aside = file.MoveAside();
-        Log::Warning("Saved game " + std::string(saveLocation[static_cast<std::size_t>(level)]) +
+        Log::Warning("Saved game " + SaveFileName(level) +
                      " does not fit this course; " +
                      (aside.empty() ? std::string("could not move it aside") : "moved aside to " + aside.string()) +
                      "; starting it afresh");

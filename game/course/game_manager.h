@@ -47,6 +47,9 @@ public:
 
     static constexpr int numberOfLevels = 2;
     static constexpr std::array<std::string_view, 2> saveLocation = {"park.dat", "rooftops.dat"};
+    /// The saved game's file of course `level`: saveLocation for the built-in courses, the
+    /// course's own file for a player's course (game::ExtraCourses); empty for any other.
+    static std::string SaveFileName(int level);
 
     /// The controller created last; null before any, and once it has been destroyed.
     static GameManager* Instance() { return _instance.Get(); }

@@ -1,5 +1,6 @@
 #include "game/menu/main_menu_controller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -28,10 +29,8 @@
 #include "game/ui/notice.h"
 
 namespace {
-Savable<GameStateData> SavedGameOf(int level) {
-    return Savable<GameStateData>(std::string(GameManager::saveLocation.at(static_cast<std::size_t>(level))));
-}
-bool ValidLevel(int level) { return level >= 0 && level < GameManager::numberOfLevels; }
+Savable<GameStateData> SavedGameOf(int level) { return Savable<GameStateData>(GameManager::SaveFileName(level)); }
+bool ValidLevel(int level) { return !GameManager::SaveFileName(level).empty(); }
 
 // A disabled Continue must not glow like the main button it is when a game waits.
 const engine::Color kDisabledFill = engine::Color::Hex(0xC9CCD8, 0.85f);
@@ -112,7 +111,8 @@ void MainMenuController::Awake() {
 
 void MainMenuController::CheckPars() {
     ScoreManager& records = ScoreManager::Instance();
-    for (int i = 0; i < static_cast<int>(courses.size()); ++i) {
+    // Targets and their achievements belong to the built-in courses.
+    for (int i = 0; i < std::min(static_cast<int>(courses.size()), GameManager::numberOfLevels); ++i) {
         const int record = records.GetLevelRecord(i);
         const int par = courses[static_cast<std::size_t>(i)].par;
         if (record > par || !records.GetLevelCompleted(i)) continue;

@@ -3,10 +3,17 @@
 #include <climits>
 #include <optional>
 
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
 #include "engine/core/errors.h"
+#include "engine/core/log.h"
+#include "engine/storage/atomic_file.h"
 #include "engine/storage/data_folder.h"
 #include "game/achievements/achievement_reports.h"
 #include "game/achievements/gpgs_ids.h"
+#include "game/course/extra_courses.h"
 #include "game/course/savable.h"
 
 namespace {
@@ -51,13 +58,52 @@ void ScoreManager::ResetForTests() {
 
 ScoreManager::ScoreManager() { Init(); }
 
-std::shared_ptr<ScoreManager::StrokeList> ScoreManager::EmptyCourse() {
+std::shared_ptr<ScoreManager::StrokeList> ScoreManager::EmptyCourse(int tracks) {
     auto list = std::make_shared<StrokeList>();
-    for (int t = 0; t < kTracks; ++t) list->Add(-1);
+    for (int t = 0; t < tracks; ++t) list->Add(-1);
     return list;
 }
 
+const ScoreManager::ExtraRecords* ScoreManager::Extra(int level) const {
+    if (const auto it = extras_.find(level); it != extras_.end()) return &it->second;
+    const game::ExtraCourse* course = game::ExtraCourses::ByLevel(level);
+    if (!course || !course->ok()) return nullptr;
+    ExtraRecords extra;
+    extra.file = course->RecordsFile();
+    extra.tracks = static_cast<int>(course->course->tracks.size());
+    extra.record = EmptyCourse(extra.tracks);
+    extra.progress = EmptyCourse(extra.tracks);
+    // The game's own file, but a player can edit it: anything that does not fit is no record.
+    const std::filesystem::path path = engine::DataFolder::File(extra.file);
+    if (const std::optional<std::string> text = engine::ReadFileText(path)) {
+        const nlohmann::json stored = nlohmann::json::parse(*text, nullptr, false);
+        const nlohmann::json* strokes = stored.is_object() && stored.contains("strokes") ? &stored["strokes"] : nullptr;
+        if (strokes && strokes->is_array() && static_cast<int>(strokes->size()) == extra.tracks &&
+            std::all_of(strokes->begin(), strokes->end(),
+                        [](const nlohmann::json& v) { return v.is_number_integer() && v >= -1 && v <= 1000; })) {
+            for (int t = 0; t < extra.tracks; ++t) extra.record->Set(static_cast<std::size_t>(t), (*strokes)[static_cast<std::size_t>(t)].get<int>());
+        } else {
+            engine::Log::Warning("Records of " + course->file.filename().string() + " (" + extra.file +
+                                 ") do not fit the course; they start empty");
+        }
+    }
+    return &extras_.emplace(level, std::move(extra)).first->second;
+}
+
+ScoreManager::ExtraRecords* ScoreManager::Extra(int level) {
+    return const_cast<ExtraRecords*>(static_cast<const ScoreManager*>(this)->Extra(level));
+}
+
+bool ScoreManager::SaveExtra(const ExtraRecords& extra) const {
+    nlohmann::json out{{"format", 1}, {"strokes", nlohmann::json::array()}};
+    for (int strokes : *extra.record) out["strokes"].push_back(strokes);
+    const engine::WriteResult written = engine::WriteFileAtomic(engine::DataFolder::File(extra.file), out.dump(1));
+    if (!written.ok) engine::Log::Error("Records: cannot write " + extra.file);
+    return written.ok;
+}
+
 void ScoreManager::Init() {
+    extras_.clear();
     progress_ = std::make_shared<CourseList>();
     for (int c = 0; c < kCourses; ++c) progress_->Add(EmptyCourse());
     Load();
@@ -80,7 +126,20 @@ bool ScoreManager::Save() {
     return RecordsFile().Save(data);
 }
 
+namespace {
+long long SumOfPlayed(const ScoreManager::StrokeList& strokes) {
+    long long sum = 0;
+    for (int s : strokes)
+        if (s != -1) sum += s;
+    return sum;
+}
+bool AllPlayed(const ScoreManager::StrokeList& strokes) {
+    return std::none_of(strokes.begin(), strokes.end(), [](int s) { return s == -1; });
+}
+}  // namespace
+
 int ScoreManager::GetLevelRecord(int level) const {
+    if (const ExtraRecords* extra = Extra(level)) return CappedTotal(SumOfPlayed(*extra->record));
     if (LevelOutOfRange(level))
         throw engine::ArgumentOutOfRangeError(
             "level", level, "level should be >=0 and <" + std::to_string(CourseCount()) + "(number of levels)");
@@ -93,6 +152,7 @@ int ScoreManager::GetLevelRecord(int level) const {
 }
 
 bool ScoreManager::GetLevelCompleted(int level) const {
+    if (const ExtraRecords* extra = Extra(level)) return AllPlayed(*extra->record);
     if (LevelOutOfRange(level))
         throw engine::ArgumentOutOfRangeError(
             "level", level, "level should be >=0 and <" + std::to_string(CourseCount()) + "(number of levels)");
@@ -104,6 +164,7 @@ bool ScoreManager::GetLevelCompleted(int level) const {
 }
 
 bool ScoreManager::GetLevelTargetReached(int level) const {
+    if (Extra(level)) return false;
     if (LevelOutOfRange(level))
         throw engine::ArgumentOutOfRangeError(
             "level", level,
@@ -112,6 +173,7 @@ bool ScoreManager::GetLevelTargetReached(int level) const {
 }
 
 void ScoreManager::SetLevelTargetReached(int level, bool reached) {
+    if (Extra(level)) return;
     if (LevelOutOfRange(level))
         throw engine::ArgumentOutOfRangeError(
             "level", level,
@@ -120,6 +182,12 @@ void ScoreManager::SetLevelTargetReached(int level, bool reached) {
 }
 
 void ScoreManager::SetProgress(int level, int track, int strokes) {
+    if (ExtraRecords* extra = Extra(level)) {
+        if (track < 0 || track >= extra->tracks)
+            throw engine::ArgumentOutOfRangeError("track", track, "track should be >= 0 and < " + std::to_string(extra->tracks));
+        extra->progress->Set(static_cast<std::size_t>(track), strokes);
+        return;
+    }
     if (LevelOutOfRange(level))
         throw engine::ArgumentOutOfRangeError("level", level,
                                               "level should be >= 0 and < GameManager.numberOfLevels");
@@ -129,6 +197,12 @@ void ScoreManager::SetProgress(int level, int track, int strokes) {
 }
 
 int ScoreManager::GetLevelProgress(int level) const {
+    if (const ExtraRecords* extra = Extra(level)) {
+        long long sum = 0;
+        for (int strokes : *extra->progress)
+            if (strokes > 0) sum += strokes;
+        return CappedTotal(sum);
+    }
     if (LevelOutOfRange(level)) throw engine::ArgumentOutOfRangeError("level", level, "level should be >=0");
     long long sum = 0;
     for (int strokes : *(*progress_)[static_cast<std::size_t>(level)])
@@ -137,6 +211,18 @@ int ScoreManager::GetLevelProgress(int level) const {
 }
 
 void ScoreManager::SubmitProgress(int level) {
+    if (ExtraRecords* extra = Extra(level)) {
+        // An unfinished record loses to any finished play-through.
+        const long long recordTotal = AllPlayed(*extra->record) ? SumOfPlayed(*extra->record) : LLONG_MAX;
+        long long playTotal = 0;
+        for (int strokes : *extra->progress) playTotal += strokes;
+        if (AllPlayed(*extra->progress) && playTotal < recordTotal) {
+            extra->record = std::make_shared<StrokeList>(*extra->progress);
+            SaveExtra(*extra);
+            OnNewRecord.Raise(level);
+        }
+        return;
+    }
     Achievements::ReportComplete(level == 0 ? GPGSIds::achievement_weekend_trip
                                             : GPGSIds::achievement_lunch_break_activity);
     Achievements::Increment(level == 0 ? GPGSIds::achievement_busy_weekends : GPGSIds::achievement_busy_lunch_breaks);

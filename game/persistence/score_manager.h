@@ -8,8 +8,14 @@
 // engine::ArgumentOutOfRangeError with the parameter name, the value and a message.
 // A records file that cannot be decoded is moved aside to "records.dat.corrupt" with a
 // warning, and the records start empty; nothing overwrites it silently. Main thread only.
+//
+// The player's own courses (game::ExtraCourses, course index 2 on) keep their records in a
+// file each (ExtraCourse::RecordsFile(): JSON {"format": 1, "strokes": [...]}, one entry per
+// track, -1 for none), read on first use; records.dat only ever holds the two built-in
+// courses, so it stays as it always was. They have no target and report no achievements.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -64,8 +70,19 @@ public:
 
 private:
     ScoreManager();
-    static std::shared_ptr<StrokeList> EmptyCourse();
+    static std::shared_ptr<StrokeList> EmptyCourse(int tracks = kTracks);
     int CourseCount() const { return records_->Count(); }
+
+    struct ExtraRecords {
+        std::string file;
+        int tracks = 0;
+        std::shared_ptr<StrokeList> record, progress;
+    };
+    /// The records of a player's own course, read on first use; null for any other index.
+    ExtraRecords* Extra(int level);
+    const ExtraRecords* Extra(int level) const;
+    bool SaveExtra(const ExtraRecords& extra) const;
+    mutable std::map<int, ExtraRecords> extras_;
 
     std::shared_ptr<CourseList> records_;
     std::shared_ptr<CourseList> progress_;

@@ -7,7 +7,11 @@
 namespace scenes {
 
 std::vector<engine::SceneDef> BuildList() {
-    return {game::scenes::MainMenuScene(), CourseSceneDef(0), CourseSceneDef(1), PauseSceneDef()};
+    std::vector<engine::SceneDef> list{game::scenes::MainMenuScene(), CourseSceneDef(0), CourseSceneDef(1),
+                                       PauseSceneDef()};
+    for (const game::ExtraCourse& course : game::ExtraCourses::All())
+        if (course.ok()) list.push_back(ExtraCourseSceneDef(course));
+    return list;
 }
 
 int CourseBuildIndex(int level) {

@@ -67,15 +67,14 @@ public:
     void Start() override { engine::SceneManager::LoadScene("TicketMainMenu"); }
 };
 
-engine::BuildSteps BuildCourse(int level) {
-    const auto content = engine::ContentFolder::Path();
+// `file`: the course file; `music`: the sound file of the course's music.
+engine::BuildSteps BuildCourse(int level, std::filesystem::path file, std::string music) {
     game::CourseWorld world;
     // The tracks, a few a frame while the loading screen is up.
-    for (engine::BuildSteps tracks = game::BuildCourseWorldInSteps(content / "courses" / kCourseFiles[level], world);
-         tracks.Step();)
+    for (engine::BuildSteps tracks = game::BuildCourseWorldInSteps(file, world); tracks.Step();)
         co_yield 0.8f * tracks.progress();
     if (world.tracks.empty()) {
-        engine::Log::Error(std::string("Course: ") + kCourseFiles[level] + " has no track to play; back to the menu");
+        engine::Log::Error("Course: " + file.filename().string() + " has no track to play; back to the menu");
         MainMenuController::ReportUnloadableCourse();
         Object::Create("LeaveEmptyCourse")->AddComponent<LeaveEmptyCourse>();
         co_return;
@@ -190,7 +189,8 @@ engine::BuildSteps BuildCourse(int level) {
     // Opposite the shot button, whichever hand holds the phone.
     hands->mirrored.emplace_back(replayPlayer->controls->GetComponent<engine::RectTransform>());
     auto* bests = controller->AddComponent<TrackBestsKeeper>();
-    bests->countsForBests = !game->practice;
+    // The bests are kept by course index, which a player's course does not keep for good.
+    bests->countsForBests = !game->practice && level < GameManager::numberOfLevels;
     PracticeControls* practiceControls = game->practice ? practice::BuildPracticeInterface(recorder) : nullptr;
     GhostTrace* ghost = replay::BuildGhostInterface(level);
     if (const auto* mirror = face.endscreenScoreboard->gameObject().GetComponent<ScoreboardMirror>())
@@ -211,17 +211,28 @@ engine::BuildSteps BuildCourse(int level) {
     hintTargets.ball = &world.ball->gameObject();
     BuildTutorialHints(root, hintTargets);
 
-    auto* music = controller->AddComponent<engine::MusicTrack>();
-    music->clip = game::LoadSound(kMusic[level]);
+    auto* musicTrack = controller->AddComponent<engine::MusicTrack>();
+    musicTrack->clip = game::LoadSound(music.c_str());
     if (engine::AudioSystem* audio = engine::AudioSystem::Current())
-        if (audio->mainMixer()) music->outputAudioMixerGroup = audio->mainMixer()->FindGroup("Music");
+        if (audio->mainMixer()) musicTrack->outputAudioMixerGroup = audio->mainMixer()->FindGroup("Music");
 }
 
 }  // namespace
 
 engine::SceneDef CourseSceneDef(int level) {
     const std::string name = kCourseSceneNames[level];
-    return {name, "Scenes/" + name, [level](engine::Scene&) { return BuildCourse(level); }};
+    return {name, "Scenes/" + name, [level](engine::Scene&) {
+                return BuildCourse(level, engine::ContentFolder::Path() / "courses" / kCourseFiles[level], kMusic[level]);
+            }};
+}
+
+engine::SceneDef ExtraCourseSceneDef(const game::ExtraCourse& course) {
+    const int level = course.level;
+    const std::filesystem::path file = course.file;
+    const bool rooftops = course.course && course.course->theme == game::trackkit::Theme::Rooftops;
+    return {"Extra " + course.id, course.ScenePath(), [level, file, rooftops](engine::Scene&) {
+                return BuildCourse(level, file, kMusic[rooftops ? 1 : 0]);
+            }};
 }
 
 }  // namespace scenes

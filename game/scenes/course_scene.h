@@ -6,6 +6,7 @@
 // "RotateLeftButton", "RotateRightButton".
 
 #include "engine/core/scene.h"
+#include "game/course/extra_courses.h"
 
 namespace scenes {
 
@@ -13,5 +14,7 @@ inline constexpr const char* kCourseSceneNames[] = {"Park", "Rooftops"};
 
 /// The scene of course `level` (0 park, 1 rooftops), built in steps for asynchronous loads.
 engine::SceneDef CourseSceneDef(int level);
+/// The scene of a player's own course, with the music of its theme.
+engine::SceneDef ExtraCourseSceneDef(const game::ExtraCourse& course);
 
 }  // namespace scenes

@@ -32,6 +32,7 @@
 #include "engine/ui/ui_builder.h"
 #include "engine/ui/ui_system.h"
 #include "engine/storage/content_folder.h"
+#include "game/course/extra_courses.h"
 #include "game/menu/background_selector.h"
 #include "game/menu/data_settings.h"
 #include "game/menu/main_menu_controller.h"
@@ -80,7 +81,12 @@ std::vector<MainMenuController::CourseData> DefaultMenuCourses() {
         for (const tk::TrackDef& t : parsed.course->tracks) par += t.par;
         return par;
     };
-    return {{kParkScenePath, parOf(kCourseFiles[0])}, {kRooftopsScenePath, parOf(kCourseFiles[1])}};
+    std::vector<MainMenuController::CourseData> courses{{kParkScenePath, parOf(kCourseFiles[0])},
+                                                        {kRooftopsScenePath, parOf(kCourseFiles[1])}};
+    // The player's own courses follow; one that cannot be played has no scene.
+    for (const game::ExtraCourse& extra : game::ExtraCourses::All())
+        courses.push_back({extra.ok() ? extra.ScenePath() : std::string(), extra.Par()});
+    return courses;
 }
 
 namespace {
@@ -100,9 +106,9 @@ public:
 
 // What each course looks like in the menu.
 struct CourseLook {
-    const char* file;
-    const char* title;
-    const char* tagline;
+    std::string file;
+    std::string title;
+    std::string tagline;
     int dioramaTrack;  // the track shown behind the menu and on the card
     MenuBackdrop::View view;
 };
@@ -338,7 +344,7 @@ engine::Sprite DotSprite(engine::TextureStore* store, bool selected) {
 
 // The course card: picture, title, par, record total and award. Sizes and places come from
 // the menu's layout (menu_layout::LayOutMenu), which also paints the picture.
-Ticket* BuildCard(Object* page, menu_layout::Card& parts, int level, const CourseLook& look, int par,
+Ticket* BuildCard(Object* page, menu_layout::Card& parts, int level, const CourseLook& look, int par, int tracks,
                   const std::optional<tk::CourseDef>& course, engine::TextureStore* store) {
     engine::Image* card = ui::CreatePanel("Ticket", page, {0, 0}, {0, 0}, Color(1, 1, 1, 0.96f), 28);
     card->shadow = engine::UiShadow{Color(0.08f, 0.1f, 0.2f, 0.28f), {0, -10}, 36};
@@ -369,7 +375,7 @@ Ticket* BuildCard(Object* page, menu_layout::Card& parts, int level, const Cours
     auto rightPivot = [](engine::Label* label) { label->rectTransform()->pivot = {1, 0.5f}; };
     engine::Label* title = Text("Title", o, look.title, {0, 0}, {0, 0}, 44, ui::kTextColor, engine::TextAlignment::Left, true);
     leftPivot(title);
-    engine::Label* parText = Text("Par", o, "\uE153  18 holes  \u00B7  Par " + std::to_string(par), {0, 0}, {0, 0}, 24,
+    engine::Label* parText = Text("Par", o, "\uE153  " + std::to_string(tracks) + (tracks == 1 ? " hole" : " holes") + "  \u00B7  Par " + std::to_string(par), {0, 0}, {0, 0}, 24,
                                   kMuted, engine::TextAlignment::Left);
     leftPivot(parText);
 
@@ -416,6 +422,36 @@ Ticket* BuildCard(Object* page, menu_layout::Card& parts, int level, const Cours
     selection->image = sprite;
     selection->targetScore = par;
     return ticket;
+}
+
+// The card of a course file that cannot be played: its name, and why, where the picture
+// would be. It cannot be started (the menu's courseLoads says no).
+void BuildBrokenCard(Object* page, menu_layout::Card& parts, const CourseLook& look, const std::string& error) {
+    engine::Image* card = ui::CreatePanel("Ticket", page, {0, 0}, {0, 0}, Color(1, 1, 1, 0.96f), 28);
+    card->shadow = engine::UiShadow{Color(0.08f, 0.1f, 0.2f, 0.28f), {0, -10}, 36};
+    card->raycastTarget = false;
+    Object* o = &card->gameObject();
+    parts.page = page->GetComponent<engine::RectTransform>();
+    parts.card = card->rectTransform();
+    engine::Image* picture = ui::CreatePanel("Picture", o, {0, 0}, {0, 0}, Color::Hex(0x4A4E69), 28, {0.5f, 1});
+    picture->raycastTarget = false;
+    parts.picture = picture->rectTransform();
+    Object* message = ui::CreateStretched("Error", &picture->gameObject(), 22);
+    engine::Label* why = message->AddComponent<engine::Label>();
+    why->SetText("\uE002  " + error);
+    why->fontSize = 22;
+    why->SetColor(kWhite);
+    why->alignment = engine::TextAlignment::Center;
+    why->raycastTarget = false;
+
+    engine::Label* title = Text("Title", o, look.title, {0, 0}, {0, 0}, 44, ui::kTextColor, engine::TextAlignment::Left, true);
+    title->rectTransform()->pivot = {0, 0.5f};
+    engine::Label* note = Text("Par", o, "Cannot be played", {0, 0}, {0, 0}, 24, kMuted,
+                               engine::TextAlignment::Left);
+    note->rectTransform()->pivot = {0, 0.5f};
+    parts.title = title->rectTransform();
+    parts.par = note->rectTransform();
+    page->AddComponent<SelectionScene>()->sceneTitle = look.title;
 }
 
 // The first-run notice about the game's data: a short version, and the longer explanation
@@ -492,7 +528,18 @@ engine::BuildSteps Build(engine::Scene& /*scene*/, MainMenuSceneOptions options)
     const float pixelsPerUnit = engine::UiScreen::size.x / startUnits.x;
     auto parts = std::make_shared<menu_layout::Parts>();
     parts->pixelsPerUnit = [] { return engine::UiScreen::size.x / CanvasUnits().x; };
-    const CourseLook looks[] = {ParkLook(), RooftopsLook()};
+    // The two built-in courses, then the player's own from the data folder.
+    std::vector<CourseLook> looks{ParkLook(), RooftopsLook()};
+    const std::vector<game::ExtraCourse>& extras = game::ExtraCourses::All();
+    for (const game::ExtraCourse& extra : extras) {
+        const bool rooftops = extra.course && extra.course->theme == tk::Theme::Rooftops;
+        CourseLook look = rooftops ? RooftopsLook() : ParkLook();
+        look.file = extra.file.filename().string();
+        look.title = extra.course && !extra.course->name.empty() ? extra.course->name : look.file;
+        look.dioramaTrack = 0;
+        looks.push_back(std::move(look));
+    }
+    const int courseCount = static_cast<int>(looks.size());
 
     // Step 1: the world around the dioramas, and the courses' data.
     engine::RenderSettings::Reset();
@@ -520,7 +567,8 @@ engine::BuildSteps Build(engine::Scene& /*scene*/, MainMenuSceneOptions options)
     }
     const engine::Ref<engine::GamepadNavigation> navigation = events->GetComponent<engine::GamepadNavigation>();
 
-    std::optional<tk::CourseDef> courses[2];
+    std::vector<std::optional<tk::CourseDef>> courses(looks.size());
+    for (const game::ExtraCourse& extra : extras) courses[static_cast<std::size_t>(extra.level)] = extra.course;
     for (int i = 0; i < 2; ++i) {
         tk::CourseResult loaded = tk::LoadCourseFile(options.contentDir / "courses" / looks[i].file);
         if (loaded.ok())
@@ -551,16 +599,25 @@ engine::BuildSteps Build(engine::Scene& /*scene*/, MainMenuSceneOptions options)
         views.push_back(view);
         co_yield i == 0 ? 0.3f : 0.5f;
     }
+    // A player's course is shown over the built-in diorama of its theme.
+    for (int i = 2; i < courseCount; ++i) {
+        const bool rooftops = courses[static_cast<std::size_t>(i)] && courses[static_cast<std::size_t>(i)]->theme == tk::Theme::Rooftops;
+        views.push_back(views[rooftops ? 1 : 0]);
+    }
 
     // Step 4: the interface under the cards, and the cards with their pictures.
     Object* canvas = ui::CreateCanvas("MenuCanvas", kReference, 0);
     Object* backgroundRoot = ui::CreateStretched("Backgrounds", canvas);
-    engine::CanvasGroup* backgrounds[] = {
-        Background("ParkBackground", backgroundRoot, store, Color(0.09f, 0.2f, 0.1f, 0.42f), Color(1, 1, 1, 0),
-                   Color::Hex(0x6FB8EC, 0.28f)),
-        Background("RooftopsBackground", backgroundRoot, store, Color(0.12f, 0.07f, 0.2f, 0.5f), Color(1, 1, 1, 0),
-                   Color::Hex(0x39468A, 0.4f))};
-    backgrounds[1]->alpha = 0;
+    std::vector<engine::CanvasGroup*> backgrounds;
+    for (int i = 0; i < courseCount; ++i) {
+        const bool rooftops = i == 1 || (courses[static_cast<std::size_t>(i)] && courses[static_cast<std::size_t>(i)]->theme == tk::Theme::Rooftops);
+        const std::string name = i == 0 ? "ParkBackground" : i == 1 ? "RooftopsBackground" : "Background" + std::to_string(i + 1);
+        backgrounds.push_back(rooftops ? Background(name.c_str(), backgroundRoot, store, Color(0.12f, 0.07f, 0.2f, 0.5f),
+                                                    Color(1, 1, 1, 0), Color::Hex(0x39468A, 0.4f))
+                                       : Background(name.c_str(), backgroundRoot, store, Color(0.09f, 0.2f, 0.1f, 0.42f),
+                                                    Color(1, 1, 1, 0), Color::Hex(0x6FB8EC, 0.28f)));
+        if (i > 0) backgrounds.back()->alpha = 0;
+    }
 
     // The carousel: a full-width scroll view; its transparent image takes the drags.
     Object* carouselObject = ui::CreateElement("Carousel", canvas, {0, 0}, {0, 0});
@@ -579,19 +636,27 @@ engine::BuildSteps Build(engine::Scene& /*scene*/, MainMenuSceneOptions options)
     scroll->content = contentRt;
     auto* carousel = carouselObject->AddComponent<ScrollSnapRect>();
     // Back from a practice round: on the card of its course.
-    carousel->startingPage = std::clamp(PracticeSession::Instance().TakeReturnPage().value_or(0), 0, 1);
+    carousel->startingPage = std::clamp(PracticeSession::Instance().TakeReturnPage().value_or(0), 0, courseCount - 1);
 
     parts->carousel = carouselRt;
     parts->snap = carousel;
     Object* cards[2] = {};
-    parts->cards.resize(2);
-    for (int i = 0; i < 2; ++i) {
-        Object* page = ui::CreateElement(i == 0 ? "ParkPage" : "RooftopsPage", content, {0, 0}, {0, 0});
-        const int par = i < static_cast<int>(options.courses.size()) ? options.courses[static_cast<std::size_t>(i)].par : 54;
-        cards[i] = &BuildCard(page, parts->cards[static_cast<std::size_t>(i)], i, looks[i], par, courses[i], store)->gameObject();
-        if (i < static_cast<int>(options.courses.size()))
-            page->GetComponent<SelectionScene>()->sceneName = options.courses[static_cast<std::size_t>(i)].name;
-        co_yield i == 0 ? 0.65f : 0.8f;
+    parts->cards.resize(looks.size());
+    for (int i = 0; i < courseCount; ++i) {
+        const std::size_t at = static_cast<std::size_t>(i);
+        const std::string pageName = i == 0 ? "ParkPage" : i == 1 ? "RooftopsPage" : "Page" + std::to_string(i + 1);
+        Object* page = ui::CreateElement(pageName, content, {0, 0}, {0, 0});
+        const game::ExtraCourse* extra = game::ExtraCourses::ByLevel(i);
+        if (extra && !extra->ok()) {
+            BuildBrokenCard(page, parts->cards[at], looks[at], extra->error);
+            continue;
+        }
+        const int par = i < static_cast<int>(options.courses.size()) ? options.courses[at].par : 54;
+        const int tracks = courses[at] ? static_cast<int>(courses[at]->tracks.size()) : 18;
+        Object* card = &BuildCard(page, parts->cards[at], i, looks[at], par, tracks, courses[at], store)->gameObject();
+        if (i < 2) cards[i] = card;
+        if (i < static_cast<int>(options.courses.size())) page->GetComponent<SelectionScene>()->sceneName = options.courses[at].name;
+        if (i < 2) co_yield i == 0 ? 0.65f : 0.8f;
     }
 
     // Step 5: the controls, the header, the notice and the loading screen.
@@ -606,13 +671,13 @@ engine::BuildSteps Build(engine::Scene& /*scene*/, MainMenuSceneOptions options)
 
     Object* icons = ui::CreateElement("PageIcons", canvas, {0, 0}, {120, 20});
     parts->pageIcons = icons->GetComponent<engine::RectTransform>();
-    for (int i = 0; i < 2; ++i) {
-        Object* dot = ui::CreateElement(i == 0 ? "Page1" : "Page2", icons, {i == 0 ? -14.0f : 14.0f, 0}, {14, 14});
+    // Centred 30 units apart: the selected page's longer pill still clears its neighbours.
+    for (int i = 0; i < courseCount; ++i) {
+        const float x = (static_cast<float>(i) - static_cast<float>(courseCount - 1) * 0.5f) * 30.0f;
+        Object* dot = ui::CreateElement("Page" + std::to_string(i + 1), icons, {x, 0}, {14, 14});
         auto* image = dot->AddComponent<engine::Image>();
         image->SetSprite(DotSprite(store, false));
         image->raycastTarget = false;
-        dot->GetComponent<engine::RectTransform>()->pivot = {i == 0 ? 1.0f : 0.0f, 0.5f};
-        dot->GetComponent<engine::RectTransform>()->anchoredPosition = {i == 0 ? -6.0f : 6.0f, 0};
     }
     carousel->pageSelectionIcons = icons;
     carousel->selectedPage = DotSprite(store, true);
@@ -691,7 +756,7 @@ engine::BuildSteps Build(engine::Scene& /*scene*/, MainMenuSceneOptions options)
     newsButton->onClick.AddListener([news] { news->OnOpenNews(); });
 
     TrackPicker* picker = practice::BuildTrackPicker(canvas, {cards[0], cards[1]}, controller, {courses[0], courses[1]},
-                               {looks[0].title, looks[1].title}, store, pixelsPerUnit, startUnits);
+                               {looks[0].title.c_str(), looks[1].title.c_str()}, store, pixelsPerUnit, startUnits);
 
     // "New Game" over a game in progress asks first.
     Object* askCanvas = ui::CreateCanvas("NewGameCanvas", kReference, 9);
@@ -762,7 +827,9 @@ engine::BuildSteps Build(engine::Scene& /*scene*/, MainMenuSceneOptions options)
     controller->backdrop = engine::Ref<Object>(world);
     controller->notice = notice;
     controller->courseLoads = [courses = options.contentDir / "courses"](int level) {
-        return level >= 0 && level < 2 && tk::LoadCourseFile(courses / kCourseFiles[level]).ok();
+        if (level >= 0 && level < 2) return tk::LoadCourseFile(courses / kCourseFiles[level]).ok();
+        const game::ExtraCourse* extra = game::ExtraCourses::ByLevel(level);
+        return extra && extra->ok() && tk::LoadCourseFile(extra->file).ok();
     };
 
     // Every part is placed for the screen now, and again whenever the screen changes shape.
@@ -789,7 +856,7 @@ engine::BuildSteps Build(engine::Scene& /*scene*/, MainMenuSceneOptions options)
         }};
 
     auto* selector = canvas->AddComponent<BackgroundSelector>();
-    selector->backgrounds = {backgrounds[0], backgrounds[1]};
+    selector->backgrounds.assign(backgrounds.begin(), backgrounds.end());
     selector->levelSelector = carousel;
     selector->fadingDuration = 0.4f;
 

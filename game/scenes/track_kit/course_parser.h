@@ -1,5 +1,6 @@
 #pragma once
-// Reads and checks a course file (content/courses/<course>.json).
+// Reads and checks a course file (content/courses/<course>.json, or a player's own course
+// dropped into "courses/" under the data folder: see game/course/extra_courses.h).
 //
 // ---------------------------------------------------------------------------------------
 // Course file format (JSON, one file per course; unknown keys are errors, so typos show)
