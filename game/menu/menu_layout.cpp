@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/object.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
@@ -12,6 +13,12 @@
 namespace menu_layout {
 
 using engine::Vec2;
+
+namespace {
+// The card's white body never gets shorter: its title and par keep their type, and a short
+// card gives up picture instead.
+constexpr float kCardBody = 150;
+}  // namespace
 
 Metrics For(Vec2 units) {
     Metrics m;
@@ -23,7 +30,7 @@ Metrics For(Vec2 units) {
         m.carouselHeight = m.card.y + 40;
         m.carouselY = 60;
         m.arrowX = m.card.x * 0.5f + 4;
-        m.pictureHeight = m.card.y * 0.58f;
+        m.pictureHeight = m.card.y - std::max(m.card.y * 0.42f, kCardBody);
         m.playSize = {std::min(480.0f, units.x - 120), 100};
         m.playAt = {0, 206};
         m.newAt = {0, 86};
@@ -36,7 +43,7 @@ Metrics For(Vec2 units) {
         m.card.x = std::min(600.0f, m.card.y * 1.5f);
         m.carouselY = 14;
         m.arrowX = m.card.x * 0.5f + 70;
-        m.pictureHeight = m.card.y * 0.6f;
+        m.pictureHeight = m.card.y - std::max(m.card.y * 0.4f, kCardBody);
         m.newsWidth = std::min(620.0f, units.x - 760);
         m.dataNotice = {std::min(780.0f, units.x - 60), std::min(520.0f, units.y - 60)};
     }
@@ -100,12 +107,12 @@ void PaintPicture(Card& c, const Metrics& m, float pixelsPerUnit) {
 
 // The card's white body under the picture holds the title and par on the left, the record
 // on the right; their type shrinks with a short card.
-void LayOutCard(Card& c, const Metrics& m, float pixelsPerUnit) {
+void LayOutCard(Card& c, const Metrics& m, float pixelsPerUnit, bool paint) {
     const float w = m.card.x, h = m.card.y;
     Resize(c.page, {w + 40, m.carouselHeight});
     Resize(c.card, m.card);
     Resize(c.picture, {w, m.pictureHeight});
-    PaintPicture(c, m, pixelsPerUnit);
+    if (paint) PaintPicture(c, m, pixelsPerUnit);
 
     const float body = h - m.pictureHeight;
     const float bodyY = -h * 0.5f + body * 0.5f;
@@ -123,12 +130,87 @@ void LayOutCard(Card& c, const Metrics& m, float pixelsPerUnit) {
 
 }  // namespace
 
-void LayOutMenu(Parts& p, Vec2 units) {
+namespace {
+
+// The canvas's size in units at 100 % for the screen now.
+Vec2 UnitsAt100(Vec2 reference) {
+    engine::CanvasScaler scaler;
+    scaler.referenceResolution = reference;
+    scaler.matchWidthOrHeight = 0.5f;
+    const float scale = scaler.ScaleFor(engine::UiScreen::size);
+    return scale > 0 ? engine::UiScreen::size / scale : engine::UiScreen::size;
+}
+
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+    return a.x < b.xMax() - 0.5f && b.x < a.xMax() - 0.5f && a.y < b.yMax() - 0.5f && b.y < a.yMax() - 0.5f;
+}
+
+bool TextFits(const engine::RectTransform* rt) {
+    if (!rt || !rt->gameObject().activeInHierarchy()) return true;
+    for (const engine::Label* l : rt->gameObject().GetComponentsInChildren<engine::Label>()) {
+        if (l->text().empty() || !l->gameObject().activeInHierarchy()) continue;
+        const engine::Rect box = l->gameObject().GetComponent<engine::RectTransform>()->rect();
+        const Vec2 needs = l->preferredSize();
+        if (needs.x > box.width + 1 || needs.y > box.height + 1) return false;
+    }
+    return true;
+}
+
+// Whether the menu as laid out now keeps its controls and the card clear and on screen, with
+// the card's and the buttons' text inside their boxes.
+bool Clear(const Parts& p) {
+    const Vec2 screen = engine::UiScreen::size;
+    std::vector<engine::Rect> rects;
+    for (const auto& ref : p.apart)
+        if (const engine::RectTransform* rt = ref.Get(); rt && rt->gameObject().activeInHierarchy())
+            rects.push_back(rt->ScreenRect());
+    if (!p.cards.empty())
+        if (const engine::RectTransform* card = p.cards.front().card.Get()) {
+            engine::Rect r = card->ScreenRect();  // as it sits once its page is shown: centred
+            r.x = (screen.x - r.width) * 0.5f;
+            rects.push_back(r);
+        }
+    for (const auto& ref : {p.prev, p.next, p.pageIcons})
+        if (const engine::RectTransform* rt = ref.Get()) rects.push_back(rt->ScreenRect());
+    const std::size_t separate = rects.size() - 3;  // the arrows and dots may lie on the card's edge
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        const engine::Rect& a = rects[i];
+        if (a.x < -0.5f || a.y < -0.5f || a.xMax() > screen.x + 0.5f || a.yMax() > screen.y + 0.5f) return false;
+        for (std::size_t j = i + 1; j < separate; ++j)
+            if (Overlap(a, rects[j])) return false;
+    }
+    for (const Card& c : p.cards)
+        if (!TextFits(c.card.Get())) return false;
+    return TextFits(p.continueButton.Get()) && TextFits(p.newGame.Get()) && TextFits(p.newGamePanel.Get());
+}
+
+void Apply(Parts& p, Vec2 units, bool paint);
+
+}  // namespace
+
+void LayOutMenu(Parts& p, Vec2 /*units*/) {
+    const Vec2 base = UnitsAt100(p.reference);
+    const float wanted = p.textScale ? std::clamp(p.textScale(), 1.0f, 2.0f) : 1.0f;
+    float s = wanted;
+    for (;;) {
+        for (const auto& ref : p.scalers)
+            if (engine::CanvasScaler* scaler = ref.Get()) scaler->referenceResolution = p.reference / s;
+        Apply(p, base / s, false);
+        if (s <= 1 || Clear(p)) break;
+        s = std::max(1.0f, s - 0.05f);
+    }
+    p.appliedTextScale = s;
+    Apply(p, base / s, true);
+}
+
+namespace {
+
+void Apply(Parts& p, Vec2 units, bool paint) {
     const Metrics m = For(units);
-    const float pixelsPerUnit = p.pixelsPerUnit ? p.pixelsPerUnit() : 1.0f;
+    const float pixelsPerUnit = engine::UiScreen::size.x / units.x;
 
     Place(p.carousel, {0, m.carouselY}, {0, m.carouselHeight});
-    for (Card& card : p.cards) LayOutCard(card, m, pixelsPerUnit);
+    for (Card& card : p.cards) LayOutCard(card, m, pixelsPerUnit, paint);
     // The pages sit one view width apart: a new width moves them.
     if (ScrollSnapRect* snap = p.snap.Get()) snap->Relayout();
     if (engine::RectTransform* rt = p.prev.Get()) rt->anchoredPosition = {-m.arrowX, m.carouselY};
@@ -172,5 +254,7 @@ void LayOutMenu(Parts& p, Vec2 units) {
     Resize(p.loadingTrack, {m.loadingBar, 22});
     if (MainMenuController* controller = p.controller.Get()) controller->SetLoadingBarWidth(m.loadingBar);
 }
+
+}  // namespace
 
 }  // namespace menu_layout

@@ -5,6 +5,12 @@
 // screen, a window resized or sent full screen), so portrait and landscape each get their
 // own arrangement without building anything again.
 //
+// The player's text size (100, 125 or 150 %) makes the whole menu larger: its canvases'
+// reference size is divided by the size and the menu is laid out for the smaller canvas that
+// leaves, so nothing is merely magnified off the screen. On a small screen the size steps
+// down by 5 % (never below 100 %) until the card, the buttons and the corner controls keep
+// clear of each other and the screen's edges, and the labels on them fit their boxes.
+//
 // A card's picture is a software rendering of one of its course's tracks; when a new
 // layout changes its size in pixels, it is painted again into the same texture (the old
 // bitmap is replaced, never piled up).
@@ -17,6 +23,7 @@
 #include "engine/ui/ui_texture.h"
 
 namespace engine {
+class CanvasScaler;
 class Label;
 class RectTransform;
 }  // namespace engine
@@ -64,11 +71,21 @@ struct Parts {
     engine::Ref<engine::RectTransform> noticePanel, noticeTitle, noticeSummary, noticeDetails, noticeMore, noticeOk;
     engine::Ref<engine::RectTransform> loadingTrack, loadingBar;
     engine::Ref<MainMenuController> controller;
-    /// Screen pixels per canvas unit, for the pictures' resolution.
-    std::function<float()> pixelsPerUnit;
+
+    /// The menu's canvases, all made at `reference` (canvas units at 100 %).
+    std::vector<engine::Ref<engine::CanvasScaler>> scalers;
+    engine::Vec2 reference{1280, 720};
+    /// The player's text size (1 = 100 %); empty: always 1.
+    std::function<float()> textScale;
+    /// Controls that must keep clear of each other, of the card and of the screen's edges
+    /// (inactive ones are left out).
+    std::vector<engine::Ref<engine::RectTransform>> apart;
+    /// The text size in use after the last layout.
+    float appliedTextScale = 1;
 };
 
-/// Places and sizes every part for a canvas of `units`.
+/// Places and sizes every part for the screen now and the player's text size (the units a
+/// ScreenLayout passes are not used: the text size changes the canvas's own).
 void LayOutMenu(Parts& parts, engine::Vec2 units);
 
 }  // namespace menu_layout

@@ -47,6 +47,7 @@
 #include "game/menu/scroll_snap_rect.h"
 #include "game/menu/selection_scene.h"
 #include "game/menu/ticket.h"
+#include "game/persistence/comfort_settings.h"
 #include "game/persistence/score_manager.h"
 #include "game/scenes/save_notice_view.h"
 #include "game/ui/notice.h"
@@ -527,7 +528,8 @@ engine::BuildSteps Build(engine::Scene& /*scene*/, MainMenuSceneOptions options)
     const Vec2 startUnits = CanvasUnits();
     const float pixelsPerUnit = engine::UiScreen::size.x / startUnits.x;
     auto parts = std::make_shared<menu_layout::Parts>();
-    parts->pixelsPerUnit = [] { return engine::UiScreen::size.x / CanvasUnits().x; };
+    parts->reference = kReference;
+    parts->textScale = [] { return ComfortSettings::TextScale(); };
     // The two built-in courses, then the player's own from the data folder.
     std::vector<CourseLook> looks{ParkLook(), RooftopsLook()};
     const std::vector<game::ExtraCourse>& extras = game::ExtraCourses::All();
@@ -832,7 +834,13 @@ engine::BuildSteps Build(engine::Scene& /*scene*/, MainMenuSceneOptions options)
         return extra && extra->ok() && tk::LoadCourseFile(extra->file).ok();
     };
 
-    // Every part is placed for the screen now, and again whenever the screen changes shape.
+    // Every part is placed for the screen now and the player's text size, and again whenever
+    // the screen changes shape.
+    for (Object* c : {canvas, askCanvas, noticeCanvas, fadeCanvas})
+        parts->scalers.emplace_back(c->GetComponent<engine::CanvasScaler>());
+    parts->apart = {titlePill->rectTransform(), signIn->gameObject().GetComponent<engine::RectTransform>(),
+                    achievements->gameObject().GetComponent<engine::RectTransform>(), parts->info, parts->newsBackdrop,
+                    parts->continueButton, parts->newGame};
     auto* screenLayout = canvas->AddComponent<engine::ScreenLayout>();
     screenLayout->Add([parts](Vec2 units) { menu_layout::LayOutMenu(*parts, units); });
     screenLayout->Add([picker = engine::Ref<TrackPicker>(picker)](Vec2) {

@@ -111,13 +111,19 @@ TEST(StartViewInCourse, EveryTrackStartsWithTheHoleOrItsWayClearOfTheInterface) 
 }
 
 TEST(StartViewPicture, AContactSheetOfEveryStartViewShowsTheBallOnEachTrack) {
-    constexpr int kWidth = 1280, kHeight = 720, kShrink = 4, kColumns = 3;
-    std::string why;
-    auto window = picture::OpenWindow(kWidth, kHeight, why);
-    if (!window) GTEST_SKIP() << why;
-    engine::testing::TempDataFolder folder;
     const char* names[] = {"park", "rooftops"};
+    // Wide at full size, and an upright phone's shape (drawn smaller, to fit the test's display).
+    struct Sheet {
+        int width, height, shrink, columns;
+        const char* suffix;
+    } const sheets[] = {{1280, 720, 4, 3, ""}, {330, 715, 2, 6, "-portrait"}};
+    for (const Sheet& kind : sheets) {
+    engine::testing::TempDataFolder folder;  // each sheet from the first track (no saved game)
+    std::string why;
+    auto window = picture::OpenWindow(kind.width, kind.height, why);
+    if (!window) GTEST_SKIP() << why;
     for (int course = 0; course < 2; ++course) {
+        const int kWidth = kind.width, kHeight = kind.height, kShrink = kind.shrink, kColumns = kind.columns;
         engine::testing::RealCourse game(course);
         engine::RenderSystem& renderer = picture::AddRenderer(game.engine(), *window);
         engine::Screen::SetSize(kWidth, kHeight);
@@ -125,7 +131,8 @@ TEST(StartViewPicture, AContactSheetOfEveryStartViewShowsTheBallOnEachTrack) {
         const int count = static_cast<int>(game.gm().tracks.size());
         const int tileW = kWidth / kShrink, tileH = kHeight / kShrink;
         const int rows = (count + kColumns - 1) / kColumns;
-        const startview::SafeArea safe = startview::SafeAreaFor(static_cast<float>(kWidth) / kHeight);
+        const startview::SafeArea safe =
+            startview::SafeAreaFor(static_cast<float>(kWidth) / static_cast<float>(kHeight));
         const auto toTile = [](float ndc, int size) { return static_cast<int>((ndc + 1) * 0.5f * static_cast<float>(size)); };
         const int safeBottom = toTile(safe.bottom, tileH), safeTop = toTile(safe.top, tileH);
         const int safeLeft = toTile(safe.left, tileW), safeRight = toTile(safe.right, tileW);
@@ -171,7 +178,9 @@ TEST(StartViewPicture, AContactSheetOfEveryStartViewShowsTheBallOnEachTrack) {
                 }
         }
         EXPECT_TRUE(engine::WritePng(std::string(MINIGOLF_START_VIEW_OUTPUT_DIR) + "/start-views-" + names[course] +
-                                         ".png",
+                                         kind.suffix + ".png",
                                      sheet));
     }
+    }
+    engine::Screen::SetSize(1280, 720);
 }

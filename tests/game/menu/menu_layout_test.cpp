@@ -4,6 +4,7 @@
 // cards' pictures are painted again at their new size into the same texture.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,10 @@
 #include "engine/ui/ui_system.h"
 #include "game/course/game_state_data.h"
 #include "game/course/savable.h"
+#include "engine/ui/label.h"
+#include "engine/ui/screen_layout.h"
 #include "game/menu/main_menu_controller.h"
+#include "game/persistence/comfort_settings.h"
 #include "game/scenes/main_menu_scene.h"
 #include "tests/game/menu/menu_rig.h"
 #include "tests/support/temp_folder.h"
@@ -47,6 +51,61 @@ const engine::Sprite& PictureOf(const char* card) {
     Object* o = Object::Find(std::string(card) + "/Picture");
     const auto* image = o ? o->GetComponent<engine::Image>() : nullptr;
     return image && image->sprite() ? *image->sprite() : none;
+}
+
+// The card shown, the controls round it and the dialogs: on screen and clear of each other.
+void ExpectFittingMenu(const char* shown, Vec2 screen) {
+    const Rect card = ScreenRectOf(shown);
+    EXPECT_TRUE(Inside(card, screen)) << "the card runs off the screen";
+    EXPECT_NEAR(card.x + card.width * 0.5f, screen.x * 0.5f, 1.0f) << "the carousel keeps its card centred";
+    EXPECT_TRUE(Inside(ScreenRectOf("MenuCanvas/Carousel"), screen));
+    EXPECT_TRUE(Inside(ScreenRectOf(std::string(shown) + "/Picture"), screen));
+
+    const char* controls[] = {"MenuCanvas/ContinueButton", "MenuCanvas/NewGameButton", "MenuCanvas/PrevButton",
+                              "MenuCanvas/NextButton",     "MenuCanvas/GameTitle",      "MenuCanvas/SignInToggle",
+                              "MenuCanvas/InfoButton",     "MenuCanvas/PageIcons"};
+    for (const char* path : controls) EXPECT_TRUE(Inside(ScreenRectOf(path), screen)) << path;
+    // The card, the buttons under it and the corners' controls keep clear of each other.
+    const char* apart[] = {"MenuCanvas/ContinueButton", "MenuCanvas/NewGameButton", "MenuCanvas/GameTitle",
+                           "MenuCanvas/SignInToggle", "MenuCanvas/InfoButton"};
+    for (const char* a : apart) {
+        EXPECT_FALSE(Overlap(card, ScreenRectOf(a))) << "card over " << a;
+        for (const char* b : apart)
+            if (a < b) {
+                EXPECT_FALSE(Overlap(ScreenRectOf(a), ScreenRectOf(b))) << a << " over " << b;
+            }
+    }
+    // Upright, the two buttons stack under the card; sideways they sit side by side.
+    const Rect play = ScreenRectOf("MenuCanvas/ContinueButton"), fresh = ScreenRectOf("MenuCanvas/NewGameButton");
+    if (screen.y > screen.x) {
+        EXPECT_GT(play.y, fresh.y + fresh.height) << "Continue above New Game";
+        EXPECT_NEAR(play.x, fresh.x, 1.0f);
+    } else {
+        EXPECT_LT(play.x + play.width, fresh.x) << "Continue left of New Game";
+        EXPECT_NEAR(play.y, fresh.y, 1.0f);
+    }
+    EXPECT_TRUE(Inside(ScreenRectOf("NewGameCanvas/NewGameDialog/Panel"), screen));
+}
+
+// Every label with text under `path` fits its box.
+void ExpectTextFits(const std::string& path) {
+    Object* root = Object::Find(path);
+    ASSERT_NE(root, nullptr) << path;
+    for (engine::Label* l : root->GetComponentsInChildren<engine::Label>()) {
+        if (l->text().empty() || !l->gameObject().activeInHierarchy()) continue;
+        const Rect box = l->gameObject().GetComponent<engine::RectTransform>()->rect();
+        const Vec2 needs = l->preferredSize();
+        EXPECT_LE(needs.x, box.width + 1) << path << ": \"" << l->text() << "\" is too wide";
+        EXPECT_LE(needs.y, box.height + 1) << path << ": \"" << l->text() << "\" is too tall";
+    }
+}
+
+// A label's type on screen, in pixels.
+float TypeSize(const std::string& path) {
+    Object* o = Object::Find(path);
+    if (!o) return 0;
+    const auto* rt = o->GetComponent<engine::RectTransform>();
+    return o->GetComponent<engine::Label>()->fontSize * rt->ScreenRect().height / rt->rect().height;
 }
 
 class MenuLayoutTest : public ::testing::Test {
@@ -94,35 +153,7 @@ TEST_F(MenuLayoutTest, EveryScreenShapeGetsAFittingMenuAndATurnLaysItOutAgain) {
         for (const Vec2 screen : screens) {
             SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y << (pass ? " rooftops" : " park"));
             Turn(screen);
-            const Rect card = ScreenRectOf(shown);
-            EXPECT_TRUE(Inside(card, screen)) << "the card runs off the screen";
-            EXPECT_NEAR(card.x + card.width * 0.5f, screen.x * 0.5f, 1.0f) << "the carousel keeps its card centred";
-            EXPECT_TRUE(Inside(ScreenRectOf("MenuCanvas/Carousel"), screen));
-            EXPECT_TRUE(Inside(ScreenRectOf(std::string(shown) + "/Picture"), screen));
-
-            const char* controls[] = {"MenuCanvas/ContinueButton", "MenuCanvas/NewGameButton", "MenuCanvas/PrevButton",
-                                      "MenuCanvas/NextButton",     "MenuCanvas/GameTitle",      "MenuCanvas/SignInToggle",
-                                      "MenuCanvas/InfoButton",     "MenuCanvas/PageIcons"};
-            for (const char* path : controls) EXPECT_TRUE(Inside(ScreenRectOf(path), screen)) << path;
-            // The card, the buttons under it and the corners' controls keep clear of each other.
-            const char* apart[] = {"MenuCanvas/ContinueButton", "MenuCanvas/NewGameButton", "MenuCanvas/GameTitle",
-                                   "MenuCanvas/SignInToggle", "MenuCanvas/InfoButton"};
-            for (const char* a : apart) {
-                EXPECT_FALSE(Overlap(card, ScreenRectOf(a))) << "card over " << a;
-                for (const char* b : apart)
-                    if (a < b) {
-                        EXPECT_FALSE(Overlap(ScreenRectOf(a), ScreenRectOf(b))) << a << " over " << b;
-                    }
-            }
-            // Upright, the two buttons stack under the card; sideways they sit side by side.
-            const Rect play = ScreenRectOf("MenuCanvas/ContinueButton"), fresh = ScreenRectOf("MenuCanvas/NewGameButton");
-            if (screen.y > screen.x) {
-                EXPECT_GT(play.y, fresh.y + fresh.height) << "Continue above New Game";
-                EXPECT_NEAR(play.x, fresh.x, 1.0f);
-            } else {
-                EXPECT_LT(play.x + play.width, fresh.x) << "Continue left of New Game";
-                EXPECT_NEAR(play.y, fresh.y, 1.0f);
-            }
+            ExpectFittingMenu(shown, screen);
             EXPECT_TRUE(Inside(ScreenRectOf("NewGameCanvas/NewGameDialog/Panel"), screen));
             EXPECT_TRUE(Inside(ScreenRectOf("NoticeCanvas/DataNotice/Panel"), screen));
             EXPECT_TRUE(Inside(ScreenRectOf("NoticeCanvas/DataNotice/Panel/OkButton"), screen));
@@ -155,6 +186,39 @@ TEST_F(MenuLayoutTest, EveryScreenShapeGetsAFittingMenuAndATurnLaysItOutAgain) {
     }
     EXPECT_EQ(ui_->textures().Ids().size(), texturesAtStart) << "turning the phone piles up no textures";
     EXPECT_EQ(menu_->SelectedLevelIndex(), 1) << "a turn keeps the selected course";
+}
+
+TEST_F(MenuLayoutTest, LargerTextGrowsTheMenuAsFarAsItFitsEitherWayUp) {
+    auto* layout = Object::Find("MenuCanvas")->GetComponent<engine::ScreenLayout>();
+    ASSERT_NE(layout, nullptr);
+    menu_->newGameDialog.Get()->SetActive(true);
+    struct Row {
+        Vec2 screen;
+        float least;  // the growth there is room for at 150 %
+    };
+    // A tablet has room to grow; on a phone the card's title and the buttons under the card
+    // leave little or none, and the menu stays as large as it fits, never smaller than at 100 %.
+    for (const Row& r : {Row{{1280, 720}, 1.05f}, Row{{2340, 1080}, 1.0f}, Row{{1080, 2340}, 1.0f}, Row{{2048, 1536}, 1.2f}}) {
+        SCOPED_TRACE(testing::Message() << r.screen.x << "x" << r.screen.y);
+        ComfortSettings::SetTextScalePercent(100);
+        Turn(r.screen);
+        const float button = ScreenRectOf("MenuCanvas/ContinueButton").height;
+        const float title = TypeSize(std::string(kParkCard) + "/Title");
+        ComfortSettings::SetTextScalePercent(150);
+        layout->Relayout();
+        world_.Step(1);
+        const float grown = ScreenRectOf("MenuCanvas/ContinueButton").height / button;
+        std::printf("%gx%g at 150 %%: the menu at %.2f x\n", r.screen.x, r.screen.y, grown);
+        EXPECT_GE(grown, r.least);
+        EXPECT_LE(grown, 1.5f + 1e-3f);
+        EXPECT_GE(TypeSize(std::string(kParkCard) + "/Title"), title - 0.5f) << "the card's title never gets smaller";
+        ExpectFittingMenu(kParkCard, r.screen);
+        ExpectTextFits(kParkCard);
+        ExpectTextFits("MenuCanvas/ContinueButton");
+        ExpectTextFits("MenuCanvas/NewGameButton");
+        ExpectTextFits("NewGameCanvas/NewGameDialog/Panel");
+    }
+    ComfortSettings::SetTextScalePercent(100);
 }
 
 }  // namespace
