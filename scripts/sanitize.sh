@@ -3,7 +3,7 @@
 # folder of their own (build-sanitize/, or $1) and runs the whole suite there. Any report
 # fails the run: UBSan stops at the first finding, ASan at the first bad access, and
 # LeakSanitizer at exit, except for the leaks inside system libraries listed in
-# scripts/lsan.supp (the dbus session SDL opens, Mesa's software renderer, fontconfig).
+# scripts/lsan.supp (the dbus session SDL opens).
 #
 #   scripts/sanitize.sh [BUILD_DIR]     (needs what scripts/install-deps.sh installs)
 set -euo pipefail
@@ -16,13 +16,31 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DC
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMINIGOLF_SANITIZE=ON "${launcher[@]}"
 cmake --build "$build" -j "$jobs"
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
+# verify_asan_link_order=0: the preload below comes before the sanitizer's own library.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:verify_asan_link_order=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+# Mesa unloads its DRI driver at exit, before LeakSanitizer looks: the driver's globals are
+# gone, so whatever they still held reads as leaked, from a module no report can name.
+# Kept loaded, those blocks stay reachable and only real leaks are left.
+dri=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so
+[ -e "$dri" ] && export LD_PRELOAD="$dri${LD_PRELOAD:+:$LD_PRELOAD}"
 cd "$build"
-run=(ctest -j "$jobs" --output-on-failure --timeout 1500)
-if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-  xvfb-run -a -s "-screen 0 1280x720x24" "${run[@]}"
-else
-  "${run[@]}"
-fi
+# The tests that open a window (SDL, X11, Mesa's GLX) run apart, with full stack unwinding on
+# every allocation: the only leak Mesa shows there is allocated in code without a module name,
+# and the fast unwinder stops in it before reaching the SDL frames that lsan.supp names. Full
+# unwinding costs about three times the run, so the other tests keep the fast one.
+windowed='^(Window|GlTest|GlEsTest|AchievementsOverlay|UiPicture|Gamepad|ScoreboardPicture|ShadowPicture|MenuPicture|PausePicture)\.|^e2e\.'
+in_display() {
+  if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+    xvfb-run -a -s "-screen 0 1280x720x24" "$@"
+  else
+    "$@"
+  fi
+}
+status=0
+in_display ctest -j "$jobs" --output-on-failure -E "$windowed" || status=1
+in_display env "ASAN_OPTIONS=$ASAN_OPTIONS:fast_unwind_on_malloc=0" ctest -j "$jobs" --output-on-failure -R "$windowed" ||
+  status=1
+[ "$status" -eq 0 ] && echo "sanitize: the whole suite ran clean" || echo "sanitize: FAILED (see the reports above)"
+exit "$status"

@@ -56,24 +56,25 @@ TEST(BallRescue, ASavedBallThatIsNotOverItsTrackStartsTheTrackAgain) {
         SCOPED_TRACE(row.fixture);
         engine::testing::TempDataFolder folder;
         std::filesystem::copy_file(Fixture(row.fixture), folder.File("park.dat"));
-        RealCourse g(0);
-        ASSERT_EQ(g.gm().currentTrackId, 3);
-        EXPECT_TRUE(NoticeShown()) << "the player is told why the ball moved";
-        // The placed ball settles once more, and that rest is saved.
-        ASSERT_TRUE(g.RunUntil([&] {
-            return g.Aiming() && glm::distance(ParkFile().Load().BallPosition(), StartOf(g)) < 0.01f;
-        }, 5));
-        EXPECT_LT(glm::distance(g.ball().transform().position(), StartOf(g)), 0.01f);
-        EXPECT_EQ(g.gm().CurrentTrackHits(), row.strokes);
-        EXPECT_EQ(engine::Time::timeScale, 1.0f);
-        EXPECT_TRUE(g.log().Contains("Ball put back at the start of the track: the saved ball is not over its track"));
-        const GameStateData saved = ParkFile().Load();
-        EXPECT_EQ(saved.state, State::OnTrack);
-        EXPECT_LT(glm::distance(saved.BallPosition(), StartOf(g)), 0.01f);
-        EXPECT_EQ(saved.currentTrackHits, row.strokes);
-        g.RunUntil([] { return !NoticeShown(); }, 3.0f);
-        EXPECT_FALSE(NoticeShown()) << "the notice is short";
-
+        {  // one game at a time: the next start comes after this one has ended
+            RealCourse g(0);
+            ASSERT_EQ(g.gm().currentTrackId, 3);
+            EXPECT_TRUE(NoticeShown()) << "the player is told why the ball moved";
+            // The placed ball settles once more, and that rest is saved.
+            ASSERT_TRUE(g.RunUntil([&] {
+                return g.Aiming() && glm::distance(ParkFile().Load().BallPosition(), StartOf(g)) < 0.01f;
+            }, 5));
+            EXPECT_LT(glm::distance(g.ball().transform().position(), StartOf(g)), 0.01f);
+            EXPECT_EQ(g.gm().CurrentTrackHits(), row.strokes);
+            EXPECT_EQ(engine::Time::timeScale, 1.0f);
+            EXPECT_TRUE(g.log().Contains("Ball put back at the start of the track: the saved ball is not over its track"));
+            const GameStateData saved = ParkFile().Load();
+            EXPECT_EQ(saved.state, State::OnTrack);
+            EXPECT_LT(glm::distance(saved.BallPosition(), StartOf(g)), 0.01f);
+            EXPECT_EQ(saved.currentTrackHits, row.strokes);
+            g.RunUntil([] { return !NoticeShown(); }, 3.0f);
+            EXPECT_FALSE(NoticeShown()) << "the notice is short";
+        }
         // The next start finds a sound save: no rescue, no notice.
         RealCourse again(0);
         EXPECT_FALSE(NoticeShown());
@@ -82,9 +83,6 @@ TEST(BallRescue, ASavedBallThatIsNotOverItsTrackStartsTheTrackAgain) {
     }
 }
 
-// A shot, then the ball is found far below its track without having left through the
-// track's leaving volume (switched off here, as if the ball had slipped past it): back to
-// where it last rested, and the shot does not count.
 // Every saved game of the fixtures, as Mono's BinaryFormatter wrote them, played on until the
 // ball lies still: the round goes on from a rest on the track, and that rest is what the file
 // holds now (the tracks played before it untouched), so the next Continue starts from there.
@@ -133,6 +131,9 @@ TEST(BallRescue, EveryFixtureResumesToARestOnItsTrackThatTheFileThenHolds) {
     }
 }
 
+// A shot, then the ball is found far below its track without having left through the
+// track's leaving volume (switched off here, as if the ball had slipped past it): back to
+// where it last rested, and the shot does not count.
 TEST(BallRescue, ABallBelowItsTrackGoesBackToItsLastRestWithoutTheStroke) {
     engine::testing::TempDataFolder folder;
     RealCourse g(0);
