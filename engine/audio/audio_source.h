@@ -5,6 +5,7 @@
 //
 // Without an installed AudioSystem nothing plays (there is nowhere to play it).
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/component.h"
@@ -21,6 +22,17 @@ public:
     /// or an inactive object, like the rest of a component's behaviour.
     void PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale = 1.0f);
 
+    /// The source's looping sound (one at a time): starts `clip` looping at volume ×
+    /// volumeScale, or, when that clip already loops here, only changes its volume. It stops
+    /// with StopLoop, when the source is disabled or destroyed, and with its object.
+    void PlayLoop(const std::shared_ptr<AudioClip>& clip, float volumeScale = 1.0f);
+    void StopLoop();
+    /// Whether the looping sound plays now.
+    bool looping() const;
+
+    void OnDisable() override { StopLoop(); }
+    void OnDestroy() override { StopLoop(); }
+
     /// The mixer group the sounds go to; null sends them straight to the output.
     const std::shared_ptr<AudioMixerGroup>& outputAudioMixerGroup() const { return group_; }
     void SetOutputAudioMixerGroup(std::shared_ptr<AudioMixerGroup> group) { group_ = std::move(group); }
@@ -29,8 +41,17 @@ public:
     void SetVolume(float volume) { volume_ = volume; }
 
 private:
+    // A copy of a source (a cloned object) starts without the original's loop.
+    struct Loop {
+        std::uint64_t voice = 0;
+        std::shared_ptr<AudioClip> clip;
+        Loop() = default;
+        Loop(const Loop&) {}
+        Loop& operator=(const Loop&) { return *this; }
+    };
     std::shared_ptr<AudioMixerGroup> group_;
     float volume_ = 1.0f;
+    Loop loop_;
 };
 
 /// MusicTrack: the looping music of a scene. When it starts (its scene has loaded) it asks

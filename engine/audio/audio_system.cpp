@@ -22,7 +22,10 @@ AudioSystem::AudioSystem(AudioSettings settings)
     }
     if (!backend_) backend_ = CreateNullAudioBackend();
     // Nothing plays while the game is out of sight (a hidden page, a phone's other app).
-    onBackground.Set([this](bool background) { backend_->SetSuspended(background); });
+    onBackground.Set([this](bool background) {
+        suspended_ = background;
+        backend_->SetSuspended(background);
+    });
     Lifecycle::OnBackground.Add(onBackground);
 }
 
@@ -103,6 +106,42 @@ void AudioSystem::PlayMusic(const std::shared_ptr<AudioClip>& clip, const std::s
     if (rate == 0) UpdateVoices(0);  // no fade: the old music stops now
 }
 
+VoiceHandle AudioSystem::PlayLoop(const std::shared_ptr<AudioClip>& clip, float volumeScale,
+                                  const std::shared_ptr<AudioMixerGroup>& group) {
+    if (!clip) return 0;
+    Voice v;
+    v.clip = clip;
+    v.group = group;
+    v.volumeScale = volumeScale;
+    v.loop = true;
+    v.handle = backend_->Play(clip, v.Gain(), true);
+    Remember(*clip, volumeScale, group.get(), false);
+    if (!v.handle) return 0;
+    voices_.push_back(std::move(v));
+    return voices_.back().handle;
+}
+
+void AudioSystem::SetLoopVolume(VoiceHandle loop, float volumeScale) {
+    for (Voice& v : voices_)
+        if (v.loop && v.handle == loop) {
+            v.volumeScale = volumeScale;
+            backend_->SetGain(v.handle, v.Gain());
+        }
+}
+
+void AudioSystem::StopLoop(VoiceHandle loop) {
+    std::erase_if(voices_, [&](const Voice& v) {
+        if (!v.loop || v.handle != loop) return false;
+        backend_->Stop(v.handle);
+        return true;
+    });
+}
+
+bool AudioSystem::IsPlaying(VoiceHandle voice) const {
+    return voice != 0 && std::any_of(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.handle == voice; }) &&
+           backend_->IsPlaying(voice);
+}
+
 const AudioClip* AudioSystem::music() const {
     for (const Voice& v : voices_)
         if (v.music && v.fadeTarget > 0) return v.clip.get();
@@ -111,7 +150,7 @@ const AudioClip* AudioSystem::music() const {
 
 std::vector<AudioSystem::VoiceInfo> AudioSystem::Voices() const {
     std::vector<VoiceInfo> out;
-    for (const Voice& v : voices_) out.push_back({v.clip->name(), v.music, v.fade, v.Gain()});
+    for (const Voice& v : voices_) out.push_back({v.clip->name(), v.music, v.loop, v.fade, v.Gain()});
     return out;
 }
 

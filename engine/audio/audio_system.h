@@ -77,6 +77,17 @@ public:
     void PlayMusic(const std::shared_ptr<AudioClip>& clip, const std::shared_ptr<AudioMixerGroup>& group,
                    float crossfadeSeconds = -1.0f, float volumeScale = 1.0f);
     void StopMusic(float fadeSeconds = -1.0f) { PlayMusic(nullptr, nullptr, fadeSeconds); }
+
+    /// Loops `clip` at volumeScale through `group` until StopLoop: a sound that lasts as long
+    /// as something goes on (a ball rolling). Its volume may change every frame. Returns the
+    /// loop's handle, 0 when nothing plays (a null clip, no free voice).
+    VoiceHandle PlayLoop(const std::shared_ptr<AudioClip>& clip, float volumeScale,
+                         const std::shared_ptr<AudioMixerGroup>& group);
+    void SetLoopVolume(VoiceHandle loop, float volumeScale);
+    void StopLoop(VoiceHandle loop);
+    bool IsPlaying(VoiceHandle voice) const;
+    /// Whether every voice is held (the program is in the background).
+    bool suspended() const { return suspended_; }
     /// The clip the music is (or is fading in to); null when none.
     const AudioClip* music() const;
 
@@ -84,8 +95,9 @@ public:
     struct VoiceInfo {
         std::string clip;
         bool music = false;
-        float fade = 1;  // 0..1, the crossfade's share
-        float gain = 0;  // linear gain sent to the backend
+        bool loop = false;  // a PlayLoop voice
+        float fade = 1;     // 0..1, the crossfade's share
+        float gain = 0;     // linear gain sent to the backend
     };
     std::vector<VoiceInfo> Voices() const;
     /// Bytes of decoded samples the backend holds (decoded clips, streaming buffers).
@@ -102,6 +114,7 @@ private:
         std::shared_ptr<AudioMixerGroup> group;
         float volumeScale = 1;
         bool music = false;
+        bool loop = false;
         float fade = 1;
         float fadeTarget = 1;
         float fadeRate = 0;  // fade units per second, > 0
@@ -116,6 +129,7 @@ private:
     std::shared_ptr<AudioMixer> mainMixer_;
     std::vector<Voice> voices_;
     std::deque<PlayedSound> played_;
+    bool suspended_ = false;
 };
 
 }  // namespace engine

@@ -40,6 +40,7 @@
 #include "game/persistence/score_manager.h"
 #include "game/course/extra_courses.h"
 #include "game/practice/practice_session.h"
+#include "game/ui/celebration.h"
 #include "game/ui/track_intro.h"
 
 using engine::Log;
@@ -326,6 +327,8 @@ void GameManager::ShowParMessage() {
     }
     guiManager.TransitionTo(UIState::ParMessage);
     Invoke(kHideParMessage, 2.0f);
+    if (Celebration* party = celebration.Get(); party && inGoal)
+        party->Play(Celebration::For(currentTrackHits, par));
 
     if (currentTrackHits == 1 && BuiltIn(level)) {
         if (level == 0) {

@@ -36,6 +36,7 @@ class Slider;
 }  // namespace engine
 class Track;
 
+class Celebration;
 class TrackIntro;
 
 class GameManager : public engine::Component {
@@ -74,6 +75,7 @@ public:
     float minVolume = -20;
     engine::Ref<engine::EventSystem> eventSystem;
     engine::Ref<engine::Slider> overviewSlider;
+    engine::Ref<Celebration> celebration;  // confetti and a cheer under par; may be null
     engine::Ref<TrackIntro> trackIntro;  // fade and title card at a track's start; may be null
     // A practice round: starts on practiceTrack, goes round the tracks, has no stroke limit
     // and touches neither the saved game nor the records.

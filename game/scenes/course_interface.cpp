@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/object.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/button.h"
@@ -12,12 +13,14 @@
 #include "engine/ui/ui_builder.h"
 #include "game/ball/hit_button.h"
 #include "game/course/game_manager.h"
+#include "game/scenes/course_world.h"
 #include "game/scenes/pause_scene.h"
 #include "game/ui/blinking_element.h"
 #include "game/ui/cell_grid.h"
 #include "game/ui/par_mark.h"
 #include "game/ui/par_result_mark.h"
 #include "game/ui/scoreboard_mirror.h"
+#include "game/ui/celebration.h"
 #include "game/ui/track_intro.h"
 
 namespace scenes {
@@ -117,6 +120,25 @@ Board ScoreBoard(Object* parent, const std::string& title) {
     return {c, grid, total};
 }
 
+// Confetti for a result under par, thrown from behind the result message; the pieces take no
+// touches. 60 pieces: enough for the biggest burst (a hole in one).
+Celebration* Confetti(Object* parent) {
+    Object* confetti = ui::CreateStretched("Confetti", parent);
+    auto* party = confetti->AddComponent<Celebration>();
+    const Color colours[] = {ui::kAccentColor, Color::Hex(0xF2C94C), Color::Hex(0x6DBE45), Color::Hex(0x4FC3C9),
+                             Color::Hex(0xE86A5A), Color(1, 1, 1, 1)};
+    for (int i = 0; i < 60; ++i) {
+        const Vec2 size = i % 3 == 0 ? Vec2(18, 18) : Vec2(14, 26);
+        Image* piece = ui::CreatePanel("Piece", confetti, {0, 0}, size, colours[i % 6], i % 3 == 0 ? 9.0f : 3.0f);
+        piece->raycastTarget = false;
+        party->pieces.push_back(piece->rectTransform());
+    }
+    party->origin = {0, 140};  // the result message's place
+    party->audioSource = confetti->AddComponent<AudioSource>();
+    party->cheerSound = game::LoadSound("cheer.ogg");
+    return party;
+}
+
 }  // namespace
 
 CourseInterface BuildCourseInterface(Object* root) {
@@ -209,6 +231,7 @@ CourseInterface BuildCourseInterface(Object* root) {
     Animated(message, AnimClip::PopIn(0.7f), AnimClip::PopOut(1.1f));
     ui.parMessage = message;
     ui.parMessageText = result;
+    ui.celebration = Confetti(&parCanvas->gameObject());
 
     // [SECTION] end of the course
     Canvas* endscreen = Nested("Endscreen", root, false);
@@ -279,6 +302,7 @@ void WireCourseInterface(const CourseInterface& ui, GameManager& game, HitButton
     game.parMessage = ui.parMessage;
     game.overviewSlider = ui.overviewSlider;
     game.trackIntro = ui.trackIntro;
+    game.celebration = ui.celebration;
 
     game.scoreboard.scoreboardGrid = ui.scoreboardGrid;
     game.scoreboard.scoreboardCellPrefab = ui.scoreboardCellPrefab;

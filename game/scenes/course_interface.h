@@ -49,6 +49,7 @@ class Slider;
 class GameManager;
 class HitButton;
 
+class Celebration;
 class TrackIntro;
 
 namespace scenes {
@@ -95,6 +96,7 @@ struct CourseInterface {
     engine::Ref<engine::Object> shotButton;          // add HitButton here
     engine::Ref<engine::Slider> strengthSlider;      // HitButton::slider, 0..1, bottom to top
     engine::Ref<TrackIntro> trackIntro;              // the fade and title card of a track's start
+    engine::Ref<Celebration> celebration;            // confetti and a cheer over the result message
 };
 
 CourseInterface BuildCourseInterface(engine::Object* root = nullptr);

@@ -31,6 +31,7 @@
 #include "game/replay/ghost_trace.h"
 #include "game/replay/replay_interface.h"
 #include "game/replay/replay_player.h"
+#include "game/ui/celebration.h"
 #include "game/replay/shot_recorder.h"
 #include "game/scenes/course_interface.h"
 #include "game/scenes/rescue_notice_view.h"
@@ -170,6 +171,9 @@ engine::BuildSteps BuildCourse(int level, std::filesystem::path file, std::strin
         game->mainMixer = audio->mainMixer();
         if (audio->mainMixer()) world.ball->gameObject().GetComponent<engine::AudioSource>()->SetOutputAudioMixerGroup(
                                     audio->mainMixer()->FindGroup("SFX"));
+        if (audio->mainMixer() && face.celebration)
+            if (engine::AudioSource* cheer = face.celebration->audioSource.Get())
+                cheer->SetOutputAudioMixerGroup(audio->mainMixer()->FindGroup("SFX"));
     }
     WireCourseInterface(face, *game, hitButton);
     BuildSaveNotice();

@@ -25,6 +25,7 @@
 #include "engine/storage/content_folder.h"
 #include "game/ball/ball.h"
 #include "game/ball/ball_settings.h"
+#include "game/ball/rolling_sound.h"
 #include "game/camera/follow.h"
 #include "game/camera/overview_camera.h"
 #include "game/course/goal.h"
@@ -430,6 +431,9 @@ engine::BuildSteps BuildCourseWorldInSteps(std::filesystem::path courseFile, Cou
     ball->holeSound = LoadSound("hole.ogg");
     ball->collisionSound = LoadSound("border.ogg");
     ball->collisionStoneSound = LoadSound("stone.ogg");
+    auto* rolling = ballObject->AddComponent<RollingSound>();
+    rolling->clip = LoadSound("roll_loop.ogg");
+    rolling->radius = settings.ball.radius;
 
     world.ball = ball;
     world.follow = follow;

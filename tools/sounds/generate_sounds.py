@@ -717,12 +717,45 @@ def music_rooftops():
                    [biquad_coeffs("hp", 35, 0.7), biquad_coeffs("lp", 7000, 0.6)])
 
 
+def fx_cheer():
+    """A good result: four quick rising bell notes (C E G C) and a soft shimmer."""
+    rng = np.random.default_rng(1919)
+    n = int(1.8 * SR)
+    y = np.zeros(n)
+    for k, m in enumerate([72, 76, 79, 84]):
+        at = int(k * 0.085 * SR)
+        b = bell(midi_hz(m), 1.0 if k == 3 else 0.8, rng)[: n - at]
+        y[at:at + len(b)] += b
+    t = times(n)
+    start = 0.26
+    shimmer = sum(np.sin(2 * np.pi * f * t + rng.uniform(0, 6.28)) for f in (2637.0, 3136.0, 3951.0))
+    y += 0.05 * shimmer * np.exp(-np.maximum(t - start, 0) / 0.35) * (t > start)
+    return finish_effect(y, fade_ms=60.0)
+
+
+def fx_roll_loop():
+    """A ball rolling on felt-like turf: a soft low rumble with a faint grainy texture, a
+    seamless 2 s loop (filtered as a periodic signal; the grain's slow wobble is a whole
+    number of cycles). The game sets its volume and pitch by the ball's speed."""
+    rng = np.random.default_rng(2626)
+    n = int(2.0 * SR)
+    t = times(n)
+    body = filt_periodic(rng.standard_normal(n), [biquad_coeffs("lp", 240, 0.7), biquad_coeffs("hp", 45, 0.7),
+                                                 biquad_coeffs("peak", 110, 1.2, 4.0)])
+    grain = filt_periodic(rng.standard_normal(n), [biquad_coeffs("bp", 1400, 0.9), biquad_coeffs("lp", 3000, 0.7)])
+    wobble = 1 + 0.25 * np.sin(2 * np.pi * 3.0 * t) + 0.15 * np.sin(2 * np.pi * 7.5 * t + 1.3)
+    y = body / np.std(body) + 0.12 * wobble * grain / np.std(grain)
+    return normalize(y, -6.0)
+
+
 # ----------------------------------------------------------------------------
 
 EFFECTS = [("hit", fx_hit), ("hole", fx_hole), ("border", fx_border),
            ("stone", fx_stone), ("click", fx_click)]
 MUSIC = [("music_menu", music_menu), ("music_park", music_park),
          ("music_rooftops", music_rooftops)]
+# Effects added after the music: listed last, so the files before them keep their serials.
+LATER_EFFECTS = [("cheer", fx_cheer), ("roll_loop", fx_roll_loop)]
 
 
 def main(argv):
@@ -735,7 +768,8 @@ def main(argv):
         sys.exit("oggenc not found (Debian package vorbis-tools)")
     os.makedirs(out_dir, exist_ok=True)
     with tempfile.TemporaryDirectory() as tmp:
-        jobs = [(n, f, 4, 1) for n, f in EFFECTS] + [(n, f, 3, 2) for n, f in MUSIC]
+        jobs = ([(n, f, 4, 1) for n, f in EFFECTS] + [(n, f, 3, 2) for n, f in MUSIC] +
+                [(n, f, 4, 1) for n, f in LATER_EFFECTS])
         for serial, (name, fn, quality, _) in enumerate(jobs, start=1):
             x = fn()
             wav = os.path.join(out_dir if keep_wav else tmp, name + ".wav")

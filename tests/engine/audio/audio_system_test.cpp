@@ -8,6 +8,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
+#include "engine/core/lifecycle.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/time.h"
@@ -181,6 +182,67 @@ TEST(AudioSystem, SourcesAndMusicTracksPlayFromTheirScene) {
     engine.Frame(kFrame);
     EXPECT_EQ(audio.music(), track->clip.get());
     EXPECT_TRUE(audio.recentlyPlayed().back().music);
+}
+
+// A loop lasts until stopped (the silent backend keeps it too), follows its volume and its
+// group, and a source keeps one: asked again with its clip it only changes the volume; it
+// stops with the source; a clone of the source starts without it; the background holds it.
+TEST(AudioSystem, LoopsLastUntilStoppedAndFollowTheirSource) {
+    Engine engine;
+    auto& audio = engine.AddSystem<AudioSystem>(AudioSettings{.headless = true});
+    engine.CreateEmptyScene("Test");
+    auto roll = Sine("roll", 0.1);
+    const auto sfx = audio.mainMixer()->FindGroup("SFX");
+
+    const VoiceHandle loop = audio.PlayLoop(roll, 0.5f, sfx);
+    ASSERT_NE(loop, 0u);
+    for (int i = 0; i < 20; ++i) engine.Frame(kFrame);  // four times the clip's length
+    ASSERT_TRUE(audio.IsPlaying(loop));
+    const auto* voice = FindVoice(audio.Voices(), "roll");
+    ASSERT_NE(voice, nullptr);
+    EXPECT_TRUE(voice->loop);
+    EXPECT_FALSE(voice->music);
+    const float half = voice->gain;
+    audio.SetLoopVolume(loop, 1.0f);
+    engine.Frame(kFrame);
+    EXPECT_NEAR(FindVoice(audio.Voices(), "roll")->gain, half * 2, 1e-5f);
+    audio.mainMixer()->SetFloat("sfxVol", -80);  // the group's level reaches the loop like any voice
+    engine.Frame(kFrame);
+    EXPECT_EQ(FindVoice(audio.Voices(), "roll")->gain, 0.0f);
+    audio.mainMixer()->SetFloat("sfxVol", 0);
+    audio.StopLoop(loop);
+    EXPECT_FALSE(audio.IsPlaying(loop));
+    EXPECT_EQ(FindVoice(audio.Voices(), "roll"), nullptr);
+
+    Object* ball = Object::Create("Ball");
+    auto* source = ball->AddComponent<AudioSource>();
+    source->PlayLoop(roll, 0.2f);
+    source->PlayLoop(roll, 0.4f);
+    EXPECT_EQ(audio.Voices().size(), 1u) << "one loop a source";
+    EXPECT_FLOAT_EQ(audio.Voices().front().gain, 0.4f);
+    EXPECT_TRUE(source->looping());
+    Object* copy = Object::Instantiate(*ball, nullptr);
+    EXPECT_FALSE(copy->GetComponent<AudioSource>()->looping()) << "a clone starts without the loop";
+    Object::Destroy(copy);
+    engine.Frame(kFrame);
+    EXPECT_TRUE(source->looping()) << "destroying the clone leaves the original's loop";
+
+    Lifecycle::OnBackground.Raise(true);
+    EXPECT_TRUE(audio.suspended());
+    engine.Frame(kFrame);
+    EXPECT_TRUE(source->looping()) << "held, not lost";
+    Lifecycle::OnBackground.Raise(false);
+    EXPECT_FALSE(audio.suspended());
+
+    source->SetEnabled(false);
+    EXPECT_FALSE(source->looping());
+    EXPECT_TRUE(audio.Voices().empty());
+    source->SetEnabled(true);
+    source->PlayLoop(roll, 0.3f);
+    ASSERT_TRUE(source->looping());
+    Object::Destroy(ball);
+    engine.Frame(kFrame);
+    EXPECT_TRUE(audio.Voices().empty()) << "the loop goes with its object";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/core/time.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/services/local_game_services.h"
@@ -30,6 +31,7 @@
 #include "game/persistence/settings_manager.h"
 #include "game/persistence/audio_manager.h"
 #include "game/scenes/course_world.h"
+#include "game/ui/celebration.h"
 #include "game/ui/track_intro.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_world.h"
@@ -96,6 +98,11 @@ protected:
             intro->card = Object::Create("Card")->AddComponent<engine::CanvasGroup>();
             intro->title = intro->card->gameObject().AddComponent<engine::Label>();
             gm->trackIntro = intro;
+            party = Object::Create("Confetti")->AddComponent<Celebration>();
+            for (int i = 0; i < 60; ++i)
+                party->pieces.push_back(engine::ui::CreateElement("Piece", canvas, {0, 0}, {14, 26})
+                                            ->GetComponent<engine::RectTransform>());
+            gm->celebration = party;
         });
     }
     bool Settle(int maxFrames = 1200) {
@@ -112,6 +119,7 @@ protected:
     engine::Label* parLabel = nullptr;
     engine::LineRenderer* pointerLine = nullptr;
     TrackIntro* intro = nullptr;
+    Celebration* party = nullptr;
     std::size_t trackLimit = 0;  // > 0: the course ends after this many tracks
 };
 
@@ -194,6 +202,62 @@ TEST_F(CourseFlow, ANewTrackFadesInAndItsTitleCardNamesIt) {
     world.StepSeconds(2, 0.02f);
     EXPECT_EQ(intro->card->alpha, 0);
     EXPECT_FALSE(intro->Playing());
+}
+
+// Holed for real, through the cup: a hole in one throws the most confetti, a bogey none at all
+// (the park's first tracks are par 2, so the results between follow the table).
+TEST_F(CourseFlow, AResultUnderParThrowsConfettiScaledToIt) {
+    using R = Celebration::Result;
+    struct Case {
+        int strokes, par;
+        R result;
+    };
+    const Case table[] = {{1, 2, R::HoleInOne}, {1, 5, R::HoleInOne}, {2, 3, R::Birdie}, {2, 4, R::Eagle},
+                          {2, 5, R::Eagle}, {3, 3, R::None}, {5, 3, R::None}, {0, 3, R::None}};
+    for (const Case& c : table) EXPECT_EQ(Celebration::For(c.strokes, c.par), c.result) << c.strokes << " on " << c.par;
+    EXPECT_LT(Celebration::Pieces(R::Birdie), Celebration::Pieces(R::Eagle));
+    EXPECT_LT(Celebration::Pieces(R::Eagle), Celebration::Pieces(R::HoleInOne));
+    EXPECT_LT(Celebration::Volume(R::Birdie), Celebration::Volume(R::HoleInOne));
+
+    using engine::Vec3;
+    Build();
+    ASSERT_TRUE(Settle());
+    // Taps away from the cup (each a stroke), then a putt from just short of it; the most
+    // pieces in the air right after the ball dropped.
+    auto playTrack = [&](int taps) {
+        Track* track = gm->tracks[static_cast<std::size_t>(gm->currentTrackId)].Get();
+        const Vec3 hole = track->gameObject().GetComponentsInChildren<Goal>(true).front()->transform().position();
+        for (int i = 0; i < taps; ++i) {
+            ball->Hit(Vec3(1, 0, 0), 0.02f);
+            EXPECT_TRUE(Settle());
+        }
+        EXPECT_EQ(party->Flying(), 0);
+        Vec3 away = ball->transform().position() - hole;
+        away.y = 0;
+        away = glm::length(away) > 1e-3f ? glm::normalize(away) : Vec3(0, 0, -1);
+        engine::RaycastHit floor;
+        EXPECT_TRUE(engine::Physics::Raycast(hole + away * 0.3f + Vec3(0, 1, 0), Vec3(0, -1, 0), floor, 3.0f,
+                                             engine::Layers::kDefaultRaycastMask,
+                                             engine::QueryTriggerInteraction::Ignore));
+        ball->gameObject().GetComponent<engine::Rigidbody>()->Sleep();
+        ball->transform().SetPosition(floor.point + Vec3(0, 0.051f, 0));
+        EXPECT_TRUE(world.StepUntil([&] { return ball->IsAtRest(); }, 300, 0.02f));
+        ball->Hit(-away, 0.07f);
+        int most = 0;
+        for (int frame = 0; frame < 300 && gm->guiManager.UiState() != UIState::IntermediateScreen; ++frame) {
+            world.Step(1, 0.02f);
+            most = std::max(most, party->Flying());
+        }
+        EXPECT_TRUE(gm->InGoal()) << "the putt drops";
+        return most;
+    };
+    EXPECT_EQ(playTrack(0), Celebration::Pieces(R::HoleInOne));
+    world.StepSeconds(1.0f, 0.02f);
+    EXPECT_EQ(party->Flying(), 0) << "over with the message";
+
+    gm->NextTrack();  // the scoreboard's "Continue"
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(playTrack(gm->tracks[static_cast<std::size_t>(gm->currentTrackId)]->Par()), 0) << "a bogey: no party";
 }
 
 TEST_F(CourseFlow, TheLastTracksGoalDeletesTheSavedGame) {
