@@ -49,5 +49,7 @@ extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 extern const char* const kOverlayVertex;
 extern const char* const kOverlayFragment;
+extern const char* const kCompositeVertex;
+extern const char* const kCompositeFragment;
 
 }  // namespace engine::gl
