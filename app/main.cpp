@@ -102,9 +102,10 @@ std::unique_ptr<Session> Start(const app::Options& options, const char* argv0, i
 
     s->engine = std::make_unique<engine::Engine>();
     engine::Engine& engine = *s->engine;
-    // A scene loading behind the loading screen builds for about half a 60 Hz frame at a
-    // time: the bar keeps moving, and a fast device still loads in a few frames.
-    engine.SetAsyncLoadBudget(0.008);
+    // A scene loading behind the loading screen builds for about two thirds of a 60 Hz frame
+    // at a time: the bar keeps moving (the loading screen alone is cheap to draw), and a
+    // fast device still loads in a few frames.
+    engine.SetAsyncLoadBudget(0.012);
     auto& input = engine.AddSystem<engine::InputSystem>();
     if (s->window) s->window->Attach(input, engine);
     if (s->script) s->script->Install(input);

@@ -297,7 +297,8 @@ void RenderSystem::Render() {
     }
     const std::uint64_t scene = HashScene(frame_) | 1, overlay = HashOverlay(overlay_) | 1;
     frame_.sceneChanged = scene != sceneHash_;
-    presented_ = frame_.sceneChanged || overlay != overlayHash_;
+    frame_.overlayChanged = overlay != overlayHash_;
+    presented_ = frame_.sceneChanged || frame_.overlayChanged;
     if (!presented_) return;
     sceneHash_ = scene;
     overlayHash_ = overlay;

@@ -70,6 +70,8 @@ struct FrameData {
     Bounds sceneBounds;                 // world bounds of everything drawn
     /// False when the 3D part is the one on screen and only the overlay needs drawing.
     bool sceneChanged = true;
+    /// False when the overlay is the one drawn last time (only the 3D part changed).
+    bool overlayChanged = true;
     /// Where shadows matter most (the part of the world in play); empty = sceneBounds.
     Bounds shadowFocus;
 };

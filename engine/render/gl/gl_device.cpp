@@ -88,6 +88,18 @@ bool Build(Program& p, const char* vs, const char* fs, bool es, std::string& err
     return true;
 }
 
+// How many screens the overlay's triangles cover together (what blending them costs).
+float CoveredScreens(const OverlayBatch& batch) {
+    double area = 0;
+    const auto& v = batch.vertices();
+    const auto& ix = batch.indices();
+    for (std::size_t i = 0; i + 2 < ix.size(); i += 3) {
+        const Vec2 a = v[ix[i]].position, b = v[ix[i + 1]].position, c = v[ix[i + 2]].position;
+        area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5;
+    }
+    return static_cast<float>(area / (static_cast<double>(batch.width()) * batch.height()));
+}
+
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ebo = 0;
     std::uint64_t revision = ~0ull;
@@ -126,7 +138,7 @@ struct GlDevice::Impl {
     GlDeviceOptions options;
     bool ok = false;
     bool abandoned = false;  // the context is gone: its names are dead and never deleted
-    Program shadow, sky, overlay, maskOverlay, plainOverlay;
+    Program shadow, sky, overlay, maskOverlay, plainOverlay, composite;
     std::unordered_map<LitFeatures, LitProgram> litPrograms;
     bool failed = false;  // a variant failed to build (logged once)
     std::uint64_t passSerial = 0;
@@ -146,6 +158,13 @@ struct GlDevice::Impl {
     GLuint pictureFbo = 0, pictureColor = 0;
     OverlayBatch lastOverlay;
     bool hasFrame = false, hasScene = false;
+    // An interface that covers the screen a few times over (the title's veils, panels and
+    // cards) and stays the same while the 3D view moves is drawn once into its own target
+    // (premultiplied alpha) and laid over each new view in one pass.
+    GLuint overlayFbo = 0, overlayColor = 0;
+    bool overlayKept = false;     // overlayColor holds the overlay last drawn
+    bool overlayFromKept = false;  // the last frame laid the kept one over the view
+    float overlayScreens = 0;     // the last overlay's area over the screen's
     // Desktop targets store sRGB and convert on write; OpenGL ES cannot turn that off for
     // the overlay, so there the shaders encode.
     bool srgbTargets = false;
@@ -175,6 +194,7 @@ struct GlDevice::Impl {
     void DestroyTargets();
     void EnsurePicture();
     void ComposeOnto(GLuint fbo, const OverlayBatch& batch);
+    void KeepOverlay(const OverlayBatch& batch);
     void EnsureShadow(int resolution);
     void EnsureStaticShadow();
     GpuMesh& Upload(const Mesh& mesh);
@@ -186,7 +206,7 @@ struct GlDevice::Impl {
     LitFeatures FeaturesFor(const FrameData& f, const engine::DrawItem& item) const;
     Program* UseLit(LitFeatures features, const FrameData& f, const PassView& view);
     void SetPassUniforms(Program& p, const FrameData& f, const PassView& view);
-    void DrawOverlay(const OverlayBatch& batch);
+    void DrawOverlay(const OverlayBatch& batch, bool intoOwnTarget = false);
     void Sweep();
 };
 
@@ -201,10 +221,11 @@ std::string GlDevice::Impl::Init() {
     if (!Build(maskOverlay, kOverlayVertex, kOverlayFragment, options.es, error, kOverlayMaskDefines))
         return "overlay program: " + error;
     if (!Build(plainOverlay, kOverlayVertex, kOverlayFragment, options.es, error)) return "overlay program: " + error;
+    if (!Build(composite, kCompositeVertex, kCompositeFragment, options.es, error)) return "composite program: " + error;
     // The plainest lit variant proves the shared source builds here.
     if (!UseLit(kLitLighting | kLitVertexColor, FrameData{}, PassView{})) return "lit program: see the log";
 
-    for (Program* p : {&overlay, &maskOverlay}) {
+    for (Program* p : {&overlay, &maskOverlay, &composite}) {
         glUseProgram(p->id);
         glUniform1i(p->U("uTexture"), 0);
     }
@@ -277,7 +298,7 @@ GlDevice::Impl::~Impl() {
     glDeleteTextures(1, &whiteTex);
     glDeleteTextures(1, &dummyDepth);
     glDeleteTextures(1, &dummyCube);
-    for (Program* p : {&shadow, &sky, &overlay, &maskOverlay, &plainOverlay})
+    for (Program* p : {&shadow, &sky, &overlay, &maskOverlay, &plainOverlay, &composite})
         if (p->id) glDeleteProgram(p->id);
     for (auto& [features, p] : litPrograms)
         if (p.program.id) glDeleteProgram(p.program.id);
@@ -292,8 +313,11 @@ void GlDevice::Impl::DestroyTargets() {
     glDeleteRenderbuffers(1, &sceneDepth);
     glDeleteFramebuffers(1, &pictureFbo);
     glDeleteRenderbuffers(1, &pictureColor);
+    glDeleteFramebuffers(1, &overlayFbo);
+    glDeleteTextures(1, &overlayColor);
     msaaFbo = msaaColor = msaaDepth = sceneFbo = sceneColor = sceneDepth = pictureFbo = pictureColor = 0;
-    hasFrame = hasScene = false;
+    overlayFbo = overlayColor = 0;
+    hasFrame = hasScene = overlayKept = overlayFromKept = false;
 }
 
 void GlDevice::Impl::EnsureTargets(int w, int h, int wantSamples) {
@@ -367,7 +391,44 @@ void GlDevice::Impl::ComposeOnto(GLuint fbo, const OverlayBatch& batch) {
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, width, height);
-    DrawOverlay(batch);
+    if (!overlayFromKept) {
+        DrawOverlay(batch);
+        return;
+    }
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glUseProgram(composite.id);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, overlayColor);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+void GlDevice::Impl::KeepOverlay(const OverlayBatch& batch) {
+    if (!overlayFbo) {
+        glGenFramebuffers(1, &overlayFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, overlayFbo);
+        glGenTextures(1, &overlayColor);
+        glBindTexture(GL_TEXTURE_2D, overlayColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, overlayColor, 0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("Render: overlay target incomplete");
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, overlayFbo);
+    glViewport(0, 0, width, height);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    DrawOverlay(batch, true);
+    // Sampled from here on: nothing may still draw into it.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    overlayKept = true;
 }
 
 namespace {
@@ -787,13 +848,19 @@ void GlDevice::Impl::DrawItem(const FrameData& f, const engine::DrawItem& item, 
     glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
 }
 
-void GlDevice::Impl::DrawOverlay(const OverlayBatch& batch) {
+void GlDevice::Impl::DrawOverlay(const OverlayBatch& batch, bool intoOwnTarget) {
     if (batch.commands().empty()) return;
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    // Over the picture: straight alpha, the picture's alpha kept. Into its own cleared
+    // target: the same "over" steps leave the premultiplied colour and the coverage, which
+    // one later pass lays over any picture with the same result.
+    if (intoOwnTarget)
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    else
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     for (Program* p : {&overlay, &maskOverlay, &plainOverlay}) {
         glUseProgram(p->id);
         glUniform2f(p->U("uScreen"), static_cast<float>(batch.width()), static_cast<float>(batch.height()));
@@ -900,6 +967,15 @@ void GlDevice::DrawFrame(const FrameData& f, const OverlayBatch& overlay) {
         }
         d.hasScene = true;
     }
+    if (f.overlayChanged || !d.hasFrame) {
+        d.overlayKept = false;
+        d.overlayScreens = CoveredScreens(overlay);
+    }
+    // Kept from about two screens' worth of interface, once it has stayed the same for a
+    // frame; a light or changing one is drawn directly.
+    constexpr float kKeepOverlayScreens = 2.0f;
+    d.overlayFromKept = !f.overlayChanged && d.overlayScreens >= kKeepOverlayScreens;
+    if (d.overlayFromKept && !d.overlayKept) d.KeepOverlay(overlay);
     d.ComposeOnto(0, overlay);
     d.lastOverlay = overlay;
     d.hasFrame = true;
@@ -994,7 +1070,8 @@ void GlDevice::Abandon() {
 
 std::string CheckShaders(bool es) {
     const std::pair<const char*, const char*> programs[] = {
-        {kShadowVertex, kShadowFragment}, {kSkyVertex, kSkyFragment}, {kOverlayVertex, kOverlayFragment}};
+        {kShadowVertex, kShadowFragment}, {kSkyVertex, kSkyFragment}, {kOverlayVertex, kOverlayFragment},
+        {kCompositeVertex, kCompositeFragment}};
     for (const auto& [vs, fs] : programs) {
         Program p;
         std::string error;

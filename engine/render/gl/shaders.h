@@ -51,5 +51,7 @@ extern const char* const kOverlayVertex;
 extern const char* const kOverlayFragment;
 /// The overlay's program for one-channel (Alpha8) textures.
 extern const char* const kOverlayMaskDefines;
+extern const char* const kCompositeVertex;
+extern const char* const kCompositeFragment;
 
 }  // namespace engine::gl

@@ -212,6 +212,57 @@ TEST_F(GlTest, ScreenshotIsThePictureAsPng) {
     std::filesystem::remove(path);
 }
 
+// The title's heavy interface is kept in its own target while the 3D view moves under it:
+// the picture must be the one drawing it directly gives, frame after frame, and the first
+// frame without it must show none of it.
+TEST_F(GlTest, AHeavyInterfaceKeptAsideLooksAsIfDrawnDirectly) {
+    const auto scene = render_scene::BuildTestScene();
+    bool veils = true;
+    renderer->AddOverlayPass(0, [&](engine::OverlayBatch& b) {
+        if (!veils) return;
+        const engine::PixelRect all{0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight)};
+        b.DrawQuad(all, Color(0, 0, 0, 0.5f));
+        b.DrawQuad(all, Color(0, 0, 1, 0.25f));
+        b.DrawQuad({0, 0, 320, 360}, Color(1, 1, 1, 0.2f));
+        b.PushScissor({0, 0, 100, 100});
+        b.DrawQuad({0, 0, 640, 360}, Color(1, 0, 0, 0.9f));
+        b.PopScissor();
+    });
+    auto compare = [&](const PixelImage& a, const PixelImage& b) {
+        int worst = 0, differing = 0;
+        for (std::size_t i = 0; i < a.rgba.size(); ++i) {
+            if (i % 4 == 3) continue;
+            const int d = std::abs(int(a.rgba[i]) - int(b.rgba[i]));
+            worst = std::max(worst, d);
+            if (d > 2) ++differing;
+        }
+        EXPECT_EQ(differing, 0) << "worst channel difference " << worst;
+    };
+    Draw(2);
+    for (int step = 1; step <= 5; ++step) {  // the view moves, the interface stays
+        scene.camera->transform().SetPosition(scene.camera->transform().position() + Vec3(0.1f, 0, 0));
+        engine->Frame(1.0f / 60.0f);
+    }
+    const auto scenes = renderer->sceneFramesDrawn();
+    scene.camera->transform().SetPosition(scene.camera->transform().position() + Vec3(0.1f, 0, 0));
+    const PixelImage kept = Draw();
+    ASSERT_EQ(renderer->sceneFramesDrawn(), scenes + 1);
+    ASSERT_FALSE(renderer->lastFrame().overlayChanged) << "the kept interface is what this frame shows";
+    renderer->Invalidate();  // everything again, the interface drawn directly
+    const PixelImage direct = Draw();
+    ASSERT_TRUE(renderer->lastFrame().overlayChanged);
+    compare(kept, direct);
+
+    // The interface goes as the view moves on: nothing of it may stay.
+    scene.camera->transform().SetPosition(scene.camera->transform().position() + Vec3(0.1f, 0, 0));
+    veils = false;
+    engine->Frame(1.0f / 60.0f);
+    const PixelImage bare = Draw();
+    renderer->Invalidate();
+    compare(bare, Draw());
+    EXPECT_GT(bare.At(50, 300).g, 0.3f) << "the view shows through again";
+}
+
 // The sun's map is made from a kept map of what stands still each frame something moves:
 // the moving box's shadow must be where a map drawn from scratch puts it, and nowhere else.
 TEST_F(GlTest, AMovingCasterLeavesNoShadowWhereItWas) {
@@ -221,11 +272,12 @@ TEST_F(GlTest, AMovingCasterLeavesNoShadowWhereItWas) {
     };
     engine::QualitySettings::SetQualityLevel(1);  // hard shadows: every texel shows
     auto scene = render_scene::BuildTestScene();
-    PixelImage moved;
-    for (int step = 0; step < 8; ++step) {
+    for (int step = 0; step < 7; ++step) {  // no read-back between frames: nothing waits for the GPU
         place(scene, step);
-        moved = Draw();
+        engine->Frame(1.0f / 60.0f);
     }
+    place(scene, 7);
+    const PixelImage moved = Draw();
     StartEngine();
     engine::QualitySettings::SetQualityLevel(1);
     scene = render_scene::BuildTestScene();

@@ -8,7 +8,6 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -159,9 +158,14 @@ TEST(AchievementSites, EveryGameIdentifierIsDefinedForTheClientAndNoOtherIs) {
     text << header.rdbuf();
     const std::string source = text.str();
     std::map<std::string, std::string> inGame;  // name -> identifier
-    const std::regex constant(R"re(constexpr const char\* (achievement_\w+) = "([^"]*)";)re");
-    for (auto it = std::sregex_iterator(source.begin(), source.end(), constant); it != std::sregex_iterator(); ++it)
-        inGame[(*it)[1]] = (*it)[2];
+    // Lines of the form: inline constexpr const char* achievement_NAME = "ID";
+    const std::string lead = "constexpr const char* ";
+    for (std::size_t at = source.find(lead); at != std::string::npos; at = source.find(lead, at + 1)) {
+        const std::size_t name = at + lead.size(), equals = source.find(" = \"", name);
+        const std::size_t close = equals == std::string::npos ? equals : source.find('"', equals + 4);
+        if (close == std::string::npos) break;
+        inGame[source.substr(name, equals - name)] = source.substr(equals + 4, close - equals - 4);
+    }
     // The reading above sees what the game compiles.
     ASSERT_EQ(inGame["achievement_vip"], GPGSIds::achievement_vip);
     ASSERT_EQ(inGame["achievement_efficient_golfer"], GPGSIds::achievement_efficient_golfer);
