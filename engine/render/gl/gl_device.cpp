@@ -950,7 +950,16 @@ void GlDevice::DrawFrame(const FrameData& f, const OverlayBatch& overlay) {
     ++d.frameNo;
     d.EnsureTargets(f.width, f.height, f.quality.antiAliasing);
 
-    if (f.sceneChanged || !d.hasScene) {
+#if defined(__EMSCRIPTEN__)
+    // In the browser a course's 3D view kept from an earlier frame came back black under
+    // the interface after a course load (until the camera moved), though the same frames
+    // keep it natively; until that is understood, every drawn frame draws the view there.
+    // Frames with nothing new are still not drawn at all.
+    constexpr bool kTrustKeptView = false;
+#else
+    constexpr bool kTrustKeptView = true;
+#endif
+    if (f.sceneChanged || !d.hasScene || !kTrustKeptView) {
         d.ShadowPass(f);
         glBindFramebuffer(GL_FRAMEBUFFER, d.msaaFbo ? d.msaaFbo : d.sceneFbo);
         glViewport(0, 0, f.width, f.height);
