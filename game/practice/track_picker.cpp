@@ -168,7 +168,7 @@ Object* TrackPicker::Tiles(int level) {
 namespace practice {
 
 TrackPicker* BuildTrackPicker(Object* canvas, const std::vector<Object*>& cards, MainMenuController* menu,
-                              std::vector<std::optional<game::trackkit::CourseDef>> courses, std::vector<const char*> titles,
+                              std::vector<std::optional<game::trackkit::CourseDef>> courses, std::vector<std::string> titles,
                               engine::TextureStore* store, float pixelsPerUnit, Vec2 units) {
     const bool portrait = units.y > units.x * 1.05f;
     Object* root = ui::CreateStretched("TrackPicker", canvas);

@@ -9,6 +9,7 @@
 // "PickerCloseButton", and "Track N" (1-based) for the tiles.
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -33,7 +34,7 @@ public:
     engine::Ref<engine::Object> tileArea;        // the tiles' parent
     engine::Ref<engine::Label> title;
     std::vector<std::optional<game::trackkit::CourseDef>> courses;  // by course index
-    std::vector<const char*> courseTitles;
+    std::vector<std::string> courseTitles;  // copies: the menu's course looks are gone once it is built
     engine::TextureStore* store = nullptr;       // null: tiles without pictures
     float pixelsPerUnit = 1;
     engine::Vec2 areaSize{1180, 560};            // canvas units of the tile area
@@ -66,7 +67,7 @@ namespace practice {
 /// is course i's card). `units` is the canvas size in canvas units.
 TrackPicker* BuildTrackPicker(engine::Object* canvas, const std::vector<engine::Object*>& cards, MainMenuController* menu,
                               std::vector<std::optional<game::trackkit::CourseDef>> courses,
-                              std::vector<const char*> titles, engine::TextureStore* store, float pixelsPerUnit,
+                              std::vector<std::string> titles, engine::TextureStore* store, float pixelsPerUnit,
                               engine::Vec2 units);
 
 }  // namespace practice

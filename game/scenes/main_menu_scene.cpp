@@ -758,7 +758,7 @@ engine::BuildSteps Build(engine::Scene& /*scene*/, MainMenuSceneOptions options)
     newsButton->onClick.AddListener([news] { news->OnOpenNews(); });
 
     TrackPicker* picker = practice::BuildTrackPicker(canvas, {cards[0], cards[1]}, controller, {courses[0], courses[1]},
-                               {looks[0].title.c_str(), looks[1].title.c_str()}, store, pixelsPerUnit, startUnits);
+                               {looks[0].title, looks[1].title}, store, pixelsPerUnit, startUnits);
 
     // "New Game" over a game in progress asks first.
     Object* askCanvas = ui::CreateCanvas("NewGameCanvas", kReference, 9);
