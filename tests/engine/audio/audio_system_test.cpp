@@ -198,7 +198,8 @@ TEST(AudioSystem, LoopsLastUntilStoppedAndFollowTheirSource) {
     ASSERT_NE(loop, 0u);
     for (int i = 0; i < 20; ++i) engine.Frame(kFrame);  // four times the clip's length
     ASSERT_TRUE(audio.IsPlaying(loop));
-    const auto* voice = FindVoice(audio.Voices(), "roll");
+    const auto voices = audio.Voices();  // the list is a copy: keep it while its entry is read
+    const auto* voice = FindVoice(voices, "roll");
     ASSERT_NE(voice, nullptr);
     EXPECT_TRUE(voice->loop);
     EXPECT_FALSE(voice->music);
