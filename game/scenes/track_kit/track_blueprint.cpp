@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <utility>
 
 #include "game/scenes/track_kit/palette.h"
 #include "game/scenes/track_kit/props.h"
@@ -65,6 +66,18 @@ struct Builder {
     // Point (u, v) across tile (row, col) on its floor.
     Vec3 FloorPoint(int row, int col, float u, float v) const {
         return World(static_cast<float>(col) + u, static_cast<float>(row) + 1 - v, FloorHeight(t, k, row, col, u, v));
+    }
+    // The two ends of a tile's floor edge on side `dir`, in the order a face built from
+    // them looks out of the tile.
+    std::pair<Vec3, Vec3> FloorEdge(int row, int col, Direction dir) const {
+        float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+        switch (dir) {
+            case Direction::North: u0 = 1, v0 = 1, u1 = 0, v1 = 1; break;
+            case Direction::South: u0 = 0, v0 = 0, u1 = 1, v1 = 0; break;
+            case Direction::East: u0 = 1, v0 = 0, u1 = 1, v1 = 1; break;
+            case Direction::West: u0 = 0, v0 = 1, u1 = 0, v1 = 0; break;
+        }
+        return {FloorPoint(row, col, u0, v0), FloorPoint(row, col, u1, v1)};
     }
     // Map point [col, row] of a curve's polar point: `radius` tiles out, `through` 0..1 along.
     static engine::Vec2 ArcPoint(const CurveDef& c, float radius, float through) {
@@ -244,15 +257,7 @@ void Builder::Cliffs(int row, int col, TriMeshWelder& weld) {
         const Tile& below = t.At(row + dr, col + dc);
         if (below.kind == TileKind::Slope || below.level >= t.At(row, col).level) continue;
         const float low = static_cast<float>(below.level) * k.heightStep;
-        // The edge's two ends in (u, v).
-        float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
-        switch (dir) {
-            case Direction::North: u0 = 1, v0 = 1, u1 = 0, v1 = 1; break;
-            case Direction::South: u0 = 0, v0 = 0, u1 = 1, v1 = 0; break;
-            case Direction::East: u0 = 1, v0 = 0, u1 = 1, v1 = 1; break;
-            case Direction::West: u0 = 0, v0 = 1, u1 = 0, v1 = 0; break;
-        }
-        const Vec3 a = FloorPoint(row, col, u0, v0), b = FloorPoint(row, col, u1, v1);
+        const auto [a, b] = FloorEdge(row, col, dir);
         const Vec3 drop(0, top - low, 0);
         const Vec3 facing = DirectionVector(dir);
         AddPolygonFacing(bp.floor, {a, b, b - drop, a - drop}, facing, Scale(pal.borderShade, 1.1f));
@@ -275,14 +280,7 @@ void Builder::GapFaces(int row, int col) {
         int dr = 0, dc = 0;
         DirectionStep(dir, dr, dc);
         if (!t.InMap(row + dr, col + dc) || t.At(row + dr, col + dc).kind != TileKind::Gap) continue;
-        float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
-        switch (dir) {
-            case Direction::North: u0 = 1, v0 = 1, u1 = 0, v1 = 1; break;
-            case Direction::South: u0 = 0, v0 = 0, u1 = 1, v1 = 0; break;
-            case Direction::East: u0 = 1, v0 = 0, u1 = 1, v1 = 1; break;
-            case Direction::West: u0 = 0, v0 = 1, u1 = 0, v1 = 0; break;
-        }
-        const Vec3 a = FloorPoint(row, col, u0, v0), b = FloorPoint(row, col, u1, v1);
+        const auto [a, b] = FloorEdge(row, col, dir);
         const float bottom = t.origin.y - k.platformThickness;
         AddPolygonFacing(bp.platform, {a, b, Vec3(b.x, bottom, b.z), Vec3(a.x, bottom, a.z)}, DirectionVector(dir),
                          pal.slabTop);
