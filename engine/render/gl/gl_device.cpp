@@ -398,6 +398,15 @@ void GlDevice::Impl::EnsurePicture() {
 }
 
 void GlDevice::Impl::ComposeOnto(GLuint fbo, const OverlayBatch& batch) {
+    // A WebGL page clears the window's buffer after showing it, lazily: at the frame's first
+    // clear or draw call, and a blit is not one. A frame that only copies the kept view there
+    // would have it wiped by the overlay's first draw. A clear of our own takes that clear
+    // first; it is also what a tiled phone GPU wants before a buffer is written whole.
+    if (fbo == 0 && options.es) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     // With the conversion off, copies from the sRGB view move bytes as they are; the
     // overlay blends in sRGB, as its colours are given.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
@@ -1090,16 +1099,7 @@ void GlDevice::DrawFrame(const FrameData& f, const OverlayBatch& overlay) {
     ++d.frameNo;
     d.EnsureTargets(f.width, f.height, f.quality.antiAliasing);
 
-#if defined(__EMSCRIPTEN__)
-    // In the browser a course's 3D view kept from an earlier frame came back black under
-    // the interface after a course load (until the camera moved), though the same frames
-    // keep it natively; until that is understood, every drawn frame draws the view there.
-    // Frames with nothing new are still not drawn at all.
-    constexpr bool kTrustKeptView = false;
-#else
-    constexpr bool kTrustKeptView = true;
-#endif
-    if (f.sceneChanged || !d.hasScene || !kTrustKeptView) {
+    if (f.sceneChanged || !d.hasScene) {
         d.ShadowPass(f);
         glBindFramebuffer(GL_FRAMEBUFFER, d.msaaFbo ? d.msaaFbo : d.sceneFbo);
         glViewport(0, 0, f.width, f.height);
