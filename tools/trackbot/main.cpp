@@ -248,6 +248,14 @@ int main(int argc, char** argv) {
                 failure = "the saved ball was not offered a shot";
                 break;
             }
+            if (shot.wait > 0) {
+                // As a player waits for a turntable's next rest; it may carry the ball meanwhile.
+                g.RunUntil([] { return false; }, shot.wait);
+                if (!Resting(g)) {
+                    failure = "the ball was still moving when the planned wait was over";
+                    break;
+                }
+            }
             const int before = g.gm().CurrentTrackHits();
             Ball::Instance()->Hit(shot.direction, shot.strength);
             if (g.gm().CurrentTrackHits() != before + 1) {
