@@ -136,6 +136,10 @@ struct PlanningWorld::Impl {
     game::CourseWorld world;
     Ball* ball = nullptr;
     engine::Rigidbody* body = nullptr;
+    // The course's moving obstacles, found once: the world keeps every object for its life,
+    // and looking them up again for each of the thousands of trials walks the whole course.
+    std::vector<Rotating*> turning;
+    std::vector<Sliding*> sliding;
     int track = -1;
     bool holed = false;
     engine::Handler<> onGoal{[this] { holed = true; }};
@@ -152,6 +156,8 @@ PlanningWorld::PlanningWorld(const std::filesystem::path& courseFile) : impl_(st
     impl_->ball = impl_->world.ball.Get();
     impl_->body = impl_->ball->gameObject().GetComponent<engine::Rigidbody>();
     engine.Frame(0.02f);
+    impl_->turning = TurningObstacles();
+    impl_->sliding = engine::Object::FindObjectsOfType<Sliding>();
     Goal::OnGoal.Add(impl_->onGoal);
 }
 
@@ -173,8 +179,8 @@ Outcome PlanningWorld::Shoot(const Vec3& from, const Vec3& dir, float strength, 
     w.ball->transform().SetPosition(from);
     // The obstacles are put in place by a teleport in the step of the push; their own move
     // in that step would start from where they stood before, so they sit it out.
-    const std::vector<Rotating*> turning = TurningObstacles();
-    const std::vector<Sliding*> sliding = engine::Object::FindObjectsOfType<Sliding>();
+    const std::vector<Rotating*>& turning = w.turning;
+    const std::vector<Sliding*>& sliding = w.sliding;
     if (obstacles.turning.size() == turning.size())
         for (std::size_t i = 0; i < turning.size(); ++i) {
             turning[i]->transform().SetRotation(obstacles.turning[i]);
