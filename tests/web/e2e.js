@@ -200,6 +200,20 @@ async function play(browser, address) {
   await page.waitForFunction("window.minigolfReady !== undefined", { timeout: 60000 });
   const ready = await page.evaluate(() => window.minigolfReady);
   console.log(`figure: runtime ready ${Math.round(ready)} ms after the page started (${Date.now() - started} ms with the test's overhead)`);
+  // Looked at on every display refresh, so the time is the first frame's to within one.
+  const firstFrame = await (await page.waitForFunction(
+    () => JSON.parse(Module.ccall("minigolf_state", "string", [], [])).frames >= 1 && performance.now(),
+    { polling: "raf", timeout: 60000 })).jsonValue();
+  console.log(`figure: first frame ${Math.round(firstFrame)} ms after the page started`);
+  // What installing to the home screen needs: the manifest and its icon.
+  const install = await page.evaluate(async () => {
+    const link = document.querySelector('link[rel="manifest"]');
+    const manifest = link && await (await fetch(link.href)).json();
+    const icon = manifest && manifest.icons && manifest.icons[0] && await fetch(new URL(manifest.icons[0].src, link.href));
+    return { display: manifest && manifest.display, icon: icon ? icon.ok && icon.headers.get("content-type") : null };
+  });
+  check(install.display === "fullscreen" && /^image\//.test(install.icon || ""),
+        `the manifest and its icon are served (${JSON.stringify(install)})`);
   const gl = await page.evaluate(() => { const g = document.createElement("canvas").getContext("webgl2"); return g ? g.getParameter(g.VERSION) : null; });
   check(gl !== null, "WebGL 2 is there (" + gl + ")");
 
@@ -239,14 +253,19 @@ async function play(browser, address) {
   const f0 = await state(), t0 = Date.now();
   await sleep(3000);
   const f1 = await state();
-  console.log(`figure: ${((f1.frames - f0.frames) * 1000 / (Date.now() - t0)).toFixed(1)} game frames per second while aiming`);
+  console.log(`figure: ${((f1.frames - f0.frames) * 1000 / (Date.now() - t0)).toFixed(1)} game frames per second while aiming ` +
+              `(drawn: ${f1.framesDrawn.scene - f0.framesDrawn.scene} with the 3D view, ` +
+              `${f1.framesDrawn.overlayOnly - f0.framesDrawn.overlayOnly} with the interface only)`);
 
   // A putt: hold the shot button while the meter rises, then let go.
   await tap("HitButton", 400);
   s = await waitFor("the putt counts one stroke", (x) => x.strokes === 1);
   if (!s) return;
+  const r0 = s, rt0 = Date.now();
   s = await waitFor("the ball comes to rest", (x) => x.uiState === "AimView" || x.inGoal, 300);
   if (!s) return;
+  console.log(`figure: ${((s.frames - r0.frames) * 1000 / (Date.now() - rt0)).toFixed(1)} game frames per second while the ball rolls ` +
+              `(${s.frames - r0.frames} frames, ${s.framesDrawn.scene - r0.framesDrawn.scene} of them drawn with the 3D view)`);
   const rest = s.ball && s.ball.position;
   await picture("web-phone-putt.png", true);
   await page.evaluate(() => new Promise((done) => {  // the save reaches IndexedDB
