@@ -43,6 +43,7 @@ public:
     bool Prepare(const FrameData& frame, const OverlayBatch& overlay, double budgetSeconds) override;
     void StartPreparing() override;
     DeviceWork work() const override;
+    void DrawCover(Color color, int width, int height) override;
     /// The MSAA sample count in use (after clamping to what the GPU offers).
     int samples() const;
     /// The driver's name for the GPU (GL_RENDERER).
