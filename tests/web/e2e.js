@@ -466,6 +466,13 @@ async function play(browser, address) {
     check(s.track === 0 && s.strokes === 1 && s.uiState === "AimView", "the round is where it was after the context came back");
   }
 
+  // The frame rate while the camera turns under a finger, every frame drawing the 3D view.
+  const t0Turn = await state(), startTurn = Date.now();
+  await drag({ x: 300, y: 200 }, { x: 600, y: 200 }, 40, 50);
+  const t1Turn = await state(), secondsTurn = (Date.now() - startTurn) / 1000;
+  console.log(`figure: ${((t1Turn.frames - t0Turn.frames) / secondsTurn).toFixed(1)} game frames per second while the camera turns ` +
+              `(${((t1Turn.framesDrawn.scene - t0Turn.framesDrawn.scene) / secondsTurn).toFixed(1)} a second drawn with the 3D view)`);
+
   // Once loaded, the service worker starts the game without a network.
   await page.evaluate(() => navigator.serviceWorker.ready);
   await page.setOfflineMode(true);
