@@ -147,6 +147,8 @@ struct GlDevice::Impl {
     std::string rendererName;
 
     int width = 0, height = 0, samples = -1;
+    // The 3D view's own size: the window's times the level's render scale.
+    int viewWidth = 0, viewHeight = 0;
     // The 3D view is drawn into msaaFbo (when multisampled) and resolved into sceneFbo, or
     // drawn into sceneFbo directly; it is kept there so a frame that changes only the
     // overlay copies it instead of drawing it again. Each frame copies it to the window and
@@ -190,7 +192,7 @@ struct GlDevice::Impl {
 
     std::string Init();
     ~Impl();
-    void EnsureTargets(int w, int h, int wantSamples);
+    void EnsureTargets(int w, int h, int wantSamples, float scale);
     void DestroyTargets();
     void EnsurePicture();
     void ComposeOnto(GLuint fbo, const OverlayBatch& batch);
@@ -320,13 +322,18 @@ void GlDevice::Impl::DestroyTargets() {
     hasFrame = hasScene = overlayKept = overlayFromKept = false;
 }
 
-void GlDevice::Impl::EnsureTargets(int w, int h, int wantSamples) {
+void GlDevice::Impl::EnsureTargets(int w, int h, int wantSamples, float scale) {
     int s = wantSamples <= 1 ? 0 : std::min(wantSamples, static_cast<int>(maxSamples));
     if (s == 1) s = 0;
-    if (w == width && h == height && s == samples && sceneFbo) return;
+    scale = std::clamp(scale, 0.25f, 1.0f);
+    const int vw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * scale)));
+    const int vh = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * scale)));
+    if (w == width && h == height && vw == viewWidth && vh == viewHeight && s == samples && sceneFbo) return;
     DestroyTargets();
     width = w;
     height = h;
+    viewWidth = vw;
+    viewHeight = vh;
     samples = s;
 
     const GLenum sceneFormat = srgbTargets ? GL_SRGB8_ALPHA8 : GL_RGBA8;
@@ -335,11 +342,11 @@ void GlDevice::Impl::EnsureTargets(int w, int h, int wantSamples) {
         glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
         glGenRenderbuffers(1, &msaaColor);
         glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, sceneFormat, w, h);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, sceneFormat, vw, vh);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
         glGenRenderbuffers(1, &msaaDepth);
         glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, vw, vh);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             Log::Warning("Render: multisampled target incomplete; drawing without MSAA");
@@ -354,7 +361,7 @@ void GlDevice::Impl::EnsureTargets(int w, int h, int wantSamples) {
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
     glGenTextures(1, &sceneColor);
     glBindTexture(GL_TEXTURE_2D, sceneColor);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(sceneFormat), w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(sceneFormat), vw, vh, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
@@ -363,7 +370,7 @@ void GlDevice::Impl::EnsureTargets(int w, int h, int wantSamples) {
     if (!msaaFbo) {
         glGenRenderbuffers(1, &sceneDepth);
         glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, vw, vh);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
     }
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("Render: view target incomplete");
@@ -385,10 +392,13 @@ void GlDevice::Impl::EnsurePicture() {
 
 void GlDevice::Impl::ComposeOnto(GLuint fbo, const OverlayBatch& batch) {
     // With the conversion off, copies from the sRGB view move bytes as they are; the
-    // overlay blends in sRGB, as its colours are given.
+    // overlay blends in sRGB, as its colours are given. A view drawn smaller is stretched
+    // with filtering.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    const bool scaled = viewWidth != width || viewHeight != height;
+    glBlitFramebuffer(0, 0, viewWidth, viewHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      scaled ? GL_LINEAR : GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, width, height);
     if (!overlayFromKept) {
@@ -823,7 +833,8 @@ void GlDevice::Impl::DrawItem(const FrameData& f, const engine::DrawItem& item, 
     glUniform4f(lit->U("uBaseColor"), base.x, base.y, base.z, m.color.a);
     if (features & kLitSpecular) {
         glUniform1f(lit->U("uSpecular"), m.specular);
-        glUniform1f(lit->U("uShininess"), 6.0f + 250.0f * m.smoothness * m.smoothness);
+        constexpr float kLog2E = 1.44269504f;
+        glUniform1f(lit->U("uShininess"), (6.0f + 250.0f * m.smoothness * m.smoothness) * kLog2E);
     }
     if (features & kLitReflection) glUniform1f(lit->U("uReflectivity"), m.reflectivity);
     if (features & kLitDash) glUniform2f(lit->U("uDash"), item.dashLength, item.gapLength);
@@ -931,6 +942,8 @@ GlDevice::~GlDevice() = default;
 
 bool GlDevice::ok() const { return impl_->ok; }
 int GlDevice::samples() const { return std::max(0, impl_->samples); }
+int GlDevice::viewWidth() const { return impl_->viewWidth; }
+int GlDevice::viewHeight() const { return impl_->viewHeight; }
 
 const std::string& GlDevice::rendererName() const { return impl_->rendererName; }
 
@@ -948,7 +961,7 @@ void GlDevice::DrawFrame(const FrameData& f, const OverlayBatch& overlay) {
     Impl& d = *impl_;
     if (!d.ok) return;
     ++d.frameNo;
-    d.EnsureTargets(f.width, f.height, f.quality.antiAliasing);
+    d.EnsureTargets(f.width, f.height, f.quality.antiAliasing, f.quality.renderScale);
 
 #if defined(__EMSCRIPTEN__)
     // In the browser a course's 3D view kept from an earlier frame came back black under
@@ -962,7 +975,7 @@ void GlDevice::DrawFrame(const FrameData& f, const OverlayBatch& overlay) {
     if (f.sceneChanged || !d.hasScene || !kTrustKeptView) {
         d.ShadowPass(f);
         glBindFramebuffer(GL_FRAMEBUFFER, d.msaaFbo ? d.msaaFbo : d.sceneFbo);
-        glViewport(0, 0, f.width, f.height);
+        glViewport(0, 0, d.viewWidth, d.viewHeight);
         glDepthMask(GL_TRUE);
         glClearColor(f.skyHorizon.r, f.skyHorizon.g, f.skyHorizon.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -972,7 +985,8 @@ void GlDevice::DrawFrame(const FrameData& f, const OverlayBatch& overlay) {
         if (d.msaaFbo) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, d.msaaFbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.sceneFbo);
-            glBlitFramebuffer(0, 0, f.width, f.height, 0, 0, f.width, f.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBlitFramebuffer(0, 0, d.viewWidth, d.viewHeight, 0, 0, d.viewWidth, d.viewHeight, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
         }
         d.hasScene = true;
     }
