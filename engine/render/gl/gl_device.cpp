@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -14,6 +15,8 @@
 #include <GLES3/gl3.h>  // WebGL 2, which is OpenGL ES 3.0: no loader needed
 // Named by the desktop paths only (srgbTargets is off on OpenGL ES).
 #define GL_FRAMEBUFFER_SRGB 0x8DB9
+#define GL_TEXTURE_SRGB_DECODE_EXT 0x8A48
+#define GL_SKIP_DECODE_EXT 0x8A4A
 #else
 #include <epoxy/gl.h>
 #endif
@@ -88,6 +91,16 @@ bool Build(Program& p, const char* vs, const char* fs, bool es, std::string& err
     return true;
 }
 
+bool HasExtension(const char* name) {
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        const auto* e = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+        if (e && std::strcmp(e, name) == 0) return true;
+    }
+    return false;
+}
+
 // How many screens the overlay's triangles cover together (what blending them costs).
 float CoveredScreens(const OverlayBatch& batch) {
     double area = 0;
@@ -138,7 +151,10 @@ struct GlDevice::Impl {
     GlDeviceOptions options;
     bool ok = false;
     bool abandoned = false;  // the context is gone: its names are dead and never deleted
-    Program shadow, sky, overlay, maskOverlay, plainOverlay, composite;
+    Program shadow, sky, overlay, maskOverlay, plainOverlay, composite, viewComposite;
+    // The view can be sampled as the bytes it stores (ES targets are not sRGB; desktop ones
+    // need EXT_texture_sRGB_decode), so a kept interface is laid over it as it is copied.
+    bool viewSampledRaw = false;
     std::unordered_map<LitFeatures, LitProgram> litPrograms;
     bool failed = false;  // a variant failed to build (logged once)
     std::uint64_t passSerial = 0;
@@ -224,10 +240,15 @@ std::string GlDevice::Impl::Init() {
         return "overlay program: " + error;
     if (!Build(plainOverlay, kOverlayVertex, kOverlayFragment, options.es, error)) return "overlay program: " + error;
     if (!Build(composite, kCompositeVertex, kCompositeFragment, options.es, error)) return "composite program: " + error;
+    if (!Build(viewComposite, kCompositeVertex, kViewCompositeFragment, options.es, error))
+        return "composite program: " + error;
+    glUseProgram(viewComposite.id);
+    glUniform1i(viewComposite.U("uView"), 1);
+    viewSampledRaw = !srgbTargets || HasExtension("GL_EXT_texture_sRGB_decode");
     // The plainest lit variant proves the shared source builds here.
     if (!UseLit(kLitLighting | kLitVertexColor, FrameData{}, PassView{})) return "lit program: see the log";
 
-    for (Program* p : {&overlay, &maskOverlay, &composite}) {
+    for (Program* p : {&overlay, &maskOverlay, &composite, &viewComposite}) {
         glUseProgram(p->id);
         glUniform1i(p->U("uTexture"), 0);
     }
@@ -300,7 +321,7 @@ GlDevice::Impl::~Impl() {
     glDeleteTextures(1, &whiteTex);
     glDeleteTextures(1, &dummyDepth);
     glDeleteTextures(1, &dummyCube);
-    for (Program* p : {&shadow, &sky, &overlay, &maskOverlay, &plainOverlay, &composite})
+    for (Program* p : {&shadow, &sky, &overlay, &maskOverlay, &plainOverlay, &composite, &viewComposite})
         if (p->id) glDeleteProgram(p->id);
     for (auto& [features, p] : litPrograms)
         if (p.program.id) glDeleteProgram(p.program.id);
@@ -362,8 +383,14 @@ void GlDevice::Impl::EnsureTargets(int w, int h, int wantSamples, float scale) {
     glGenTextures(1, &sceneColor);
     glBindTexture(GL_TEXTURE_2D, sceneColor);
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(sceneFormat), vw, vh, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // Sampled only by the pass that lays a kept interface over it, which stretches it as
+    // the copy does and reads its bytes as they are.
+    const GLint filter = vw != w || vh != h ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (srgbTargets && viewSampledRaw) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SRGB_DECODE_EXT, GL_SKIP_DECODE_EXT);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
     // With MSAA the view is drawn (with depth) into the multisampled target and only its
     // colours land here: a depth buffer of the window's size would sit unused.
@@ -391,6 +418,23 @@ void GlDevice::Impl::EnsurePicture() {
 }
 
 void GlDevice::Impl::ComposeOnto(GLuint fbo, const OverlayBatch& batch) {
+    if (overlayFromKept && viewSampledRaw) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(0, 0, width, height);
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glUseProgram(viewComposite.id);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, sceneColor);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, overlayColor);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        return;
+    }
     // With the conversion off, copies from the sRGB view move bytes as they are; the
     // overlay blends in sRGB, as its colours are given. A view drawn smaller is stretched
     // with filtering.
@@ -1094,7 +1138,7 @@ void GlDevice::Abandon() {
 std::string CheckShaders(bool es) {
     const std::pair<const char*, const char*> programs[] = {
         {kShadowVertex, kShadowFragment}, {kSkyVertex, kSkyFragment}, {kOverlayVertex, kOverlayFragment},
-        {kCompositeVertex, kCompositeFragment}};
+        {kCompositeVertex, kCompositeFragment}, {kCompositeVertex, kViewCompositeFragment}};
     for (const auto& [vs, fs] : programs) {
         Program p;
         std::string error;

@@ -321,6 +321,19 @@ uniform sampler2D uTexture;
 void main() { fragColor = texture(uTexture, vUv); }
 )";
 
+// The view and a kept interface laid over it in the same pass that copies the view to the
+// picture: one full-screen pass instead of two (the view is sampled as stored, sRGB bytes).
+const char* const kViewCompositeFragment = R"(
+in vec2 vUv;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uTexture;  // the kept interface, premultiplied
+uniform sampler2D uView;
+void main() {
+    vec4 ui = texture(uTexture, vUv);
+    fragColor = vec4(texture(uView, vUv).rgb * (1.0 - ui.a) + ui.rgb, 1.0);
+}
+)";
+
 const char* const kOverlayVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;

@@ -286,29 +286,35 @@ TEST_F(GlTest, AHeavyInterfaceKeptAsideLooksAsIfDrawnDirectly) {
         }
         EXPECT_EQ(differing, 0) << "worst channel difference " << worst;
     };
-    Draw(2);
-    for (int step = 1; step <= 5; ++step) {  // the view moves, the interface stays
+    // At full resolution, and with the view drawn smaller and stretched as it is laid under.
+    for (int level : {2, 1}) {
+        engine::QualitySettings::SetQualityLevel(level);
+        SCOPED_TRACE(engine::QualitySettings::current().name);
+        veils = true;
+        Draw(2);
+        for (int step = 1; step <= 5; ++step) {  // the view moves, the interface stays
+            scene.camera->transform().SetPosition(scene.camera->transform().position() + Vec3(0.1f, 0, 0));
+            engine->Frame(1.0f / 60.0f);
+        }
+        const auto scenes = renderer->sceneFramesDrawn();
         scene.camera->transform().SetPosition(scene.camera->transform().position() + Vec3(0.1f, 0, 0));
-        engine->Frame(1.0f / 60.0f);
-    }
-    const auto scenes = renderer->sceneFramesDrawn();
-    scene.camera->transform().SetPosition(scene.camera->transform().position() + Vec3(0.1f, 0, 0));
-    const PixelImage kept = Draw();
-    ASSERT_EQ(renderer->sceneFramesDrawn(), scenes + 1);
-    ASSERT_FALSE(renderer->lastFrame().overlayChanged) << "the kept interface is what this frame shows";
-    renderer->Invalidate();  // everything again, the interface drawn directly
-    const PixelImage direct = Draw();
-    ASSERT_TRUE(renderer->lastFrame().overlayChanged);
-    compare(kept, direct);
+        const PixelImage kept = Draw();
+        ASSERT_EQ(renderer->sceneFramesDrawn(), scenes + 1);
+        ASSERT_FALSE(renderer->lastFrame().overlayChanged) << "the kept interface is what this frame shows";
+        renderer->Invalidate();  // everything again, the interface drawn directly
+        const PixelImage direct = Draw();
+        ASSERT_TRUE(renderer->lastFrame().overlayChanged);
+        compare(kept, direct);
 
-    // The interface goes as the view moves on: nothing of it may stay.
-    scene.camera->transform().SetPosition(scene.camera->transform().position() + Vec3(0.1f, 0, 0));
-    veils = false;
-    engine->Frame(1.0f / 60.0f);
-    const PixelImage bare = Draw();
-    renderer->Invalidate();
-    compare(bare, Draw());
-    EXPECT_GT(bare.At(50, 300).g, 0.3f) << "the view shows through again";
+        // The interface goes as the view moves on: nothing of it may stay.
+        scene.camera->transform().SetPosition(scene.camera->transform().position() + Vec3(0.1f, 0, 0));
+        veils = false;
+        engine->Frame(1.0f / 60.0f);
+        const PixelImage bare = Draw();
+        renderer->Invalidate();
+        compare(bare, Draw());
+        EXPECT_GT(bare.At(50, 300).g, 0.3f) << "the view shows through again";
+    }
 }
 
 // The sun's map is made from a kept map of what stands still each frame something moves:
