@@ -127,6 +127,9 @@ std::unique_ptr<Session> Start(const app::Options& options, const char* argv0, i
         device = std::move(gl);
     }
     s->renderer = &engine.AddSystem<engine::RenderSystem>(std::move(device));
+    // The loading screen also stays while the renderer prepares the new scene's programs,
+    // uploads and shadow map, a little a frame, so its first frame costs an ordinary one.
+    s->renderer->SetPrepareAfterLoads(true, 0.010);
 
     app::InstallSystems(engine, options);
     app::WebPage::DeviceMaker makeDevice;

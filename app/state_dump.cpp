@@ -29,12 +29,16 @@ nlohmann::json StateDump(const engine::Engine& engine, const LogRecorder& log) {
         if (s->isLoaded()) scenes.push_back(s->name());
     out["scenes"] = scenes;
     nlohmann::json loads = nlohmann::json::array();
-    for (const engine::SceneLoadRecord& r : engine.loadRecords())
+    for (const engine::SceneLoadRecord& r : engine.loadRecords()) {
+        nlohmann::json frameMs = nlohmann::json::array();
+        for (double ms : r.frameMs) frameMs.push_back(std::round(ms * 10) / 10);
         loads.push_back({{"scene", r.scene},
                          {"startedAt", Tidy(r.startedAt)},
                          {"frames", r.frames},
                          {"seconds", std::round(r.seconds * 1e4) / 1e4},
-                         {"longestFrameMs", std::round(r.longestFrameMs * 10) / 10}});
+                         {"longestFrameMs", std::round(r.longestFrameMs * 10) / 10},
+                         {"frameMs", frameMs}});
+    }
     out["sceneLoads"] = loads;
     engine::StateReport::WriteInto(out);
     nlohmann::json lines = nlohmann::json::array();

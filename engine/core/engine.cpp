@@ -85,13 +85,15 @@ void Engine::Frame(float realSeconds) {
 void Engine::CountLoadFrame() {
     const auto now = std::chrono::steady_clock::now();
     const double frameMs = std::chrono::duration<double, std::milli>(now - frameStart_).count();
+    const bool preparing = std::any_of(systems_.begin(), systems_.end(), [](const auto& s) { return s->PreparingScene(); });
     for (OpenRecord& open : openRecords_) {
         SceneLoadRecord& r = open.record;
         ++r.frames;
         r.seconds = std::chrono::duration<double>(now - open.start).count();
         r.longestFrameMs = std::max(r.longestFrameMs, frameMs);
+        r.frameMs.push_back(frameMs);
         // The frame after the build is the first the new scene runs in full: Start calls.
-        r.finished = open.built && frames_ > open.builtInFrame;
+        r.finished = open.built && frames_ > open.builtInFrame && !preparing;
     }
     for (OpenRecord& open : openRecords_) {
         if (!open.record.finished) continue;
@@ -412,6 +414,8 @@ void Engine::FinishBuild(PendingLoad& load) {
             open.builtInFrame = frames_;
         }
     load.op->progress_ = 1.0f;
+    if (load.async)
+        for (auto& s : systems_) s->AsyncLoadBuilt(scene);
     SceneManager::sceneLoaded.Raise(scene);
     load.op->done_ = true;
     auto callbacks = std::exchange(load.op->completed_, {});

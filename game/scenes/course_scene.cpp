@@ -14,6 +14,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/screen_layout.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_builder.h"
 #include "engine/storage/content_folder.h"
@@ -41,6 +42,7 @@
 #include "game/scenes/course_world.h"
 #include "game/scenes/hold_control.h"
 #include "game/ui/hand_layout.h"
+#include "game/ui/hud_layout.h"
 #include "game/ui/text_scale.h"
 #include "game/ui/track_intro.h"
 #include "game/ui/scoreboard_mirror.h"
@@ -159,6 +161,25 @@ engine::BuildSteps BuildCourse(int level, std::filesystem::path file, std::strin
     textScale->apart = {hands->shotButton, hands->strengthSlider, hands->rotateLeft, hands->rotateRight};
     // (The scoreboard press area lies over the counters on purpose: they go as one.)
     textScale->apart.insert(textScale->apart.end(), hands->mirrored.begin() + 1, hands->mirrored.end());
+
+    // The HUD for the screen's shape, again whenever the phone turns; the hand and the button
+    // size go on top of it.
+    hud_layout::Parts hudParts;
+    if (hudInfo) hudParts.counters = hudInfo->GetComponent<engine::RectTransform>();
+    for (engine::Label* value : {face.currentTrackText.Get(), face.currentHitsText.Get(), face.currentParText.Get()})
+        if (Object* column = value ? value->gameObject().parent() : nullptr)
+            hudParts.columns.emplace_back(column->GetComponent<engine::RectTransform>());
+    hudParts.pressArea = area->GetComponent<engine::RectTransform>();
+    hudParts.pause = face.pauseButton->gameObject().GetComponent<engine::RectTransform>();
+    hudParts.overview = face.overviewButton->gameObject().GetComponent<engine::RectTransform>();
+    if (TrackIntro* intro = face.trackIntro.Get()) {
+        if (intro->card) hudParts.titleCard = intro->card->gameObject().GetComponent<engine::RectTransform>();
+        if (intro->title) hudParts.titleText = intro->title->gameObject().GetComponent<engine::RectTransform>();
+    }
+    root->AddComponent<engine::ScreenLayout>()->Add([hands = engine::Ref<HandLayout>(hands), hudParts](engine::Vec2 units) {
+        if (HandLayout* h = hands.Get()) h->PlaceAnew([&] { hud_layout::LayOut(hudParts, units); });
+        else hud_layout::LayOut(hudParts, units);
+    });
 
     Object* controller = Object::Create("GameManager");
     auto* game = controller->AddComponent<GameManager>();

@@ -14,6 +14,7 @@ const fs = require("fs");
 const http = require("http");
 const os = require("os");
 const path = require("path");
+const zlib = require("zlib");
 const puppeteer = require("puppeteer-core");
 
 const site = path.resolve(process.argv[2] || "");
@@ -48,6 +49,63 @@ function check(ok, what) {
   return ok;
 }
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// The screenshots' pixels: an 8-bit, non-interlaced PNG (grey, RGB, grey+alpha or RGBA, as
+// Chromium writes them) decoded with node's own zlib.
+function decodePng(png) {
+  if (png.readUInt32BE(0) !== 0x89504e47) throw new Error("not a PNG");
+  let width = 0, height = 0, channels = 0;
+  const data = [];
+  for (let at = 8; at < png.length;) {
+    const length = png.readUInt32BE(at), type = png.toString("latin1", at + 4, at + 8), body = png.subarray(at + 8, at + 8 + length);
+    if (type === "IHDR") {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      channels = { 0: 1, 2: 3, 4: 2, 6: 4 }[body[9]];
+      if (body[8] !== 8 || !channels || body[12] !== 0) throw new Error("PNG kind not handled: depth " + body[8] + ", colour type " + body[9] + ", interlace " + body[12]);
+    } else if (type === "IDAT") {
+      data.push(body);
+    }
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(data)), stride = width * channels;
+  const out = Buffer.alloc(height * stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)], row = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= channels ? out[y * stride + i - channels] : 0, b = y > 0 ? out[(y - 1) * stride + i] : 0;
+      const c = i >= channels && y > 0 ? out[(y - 1) * stride + i - channels] : 0;
+      let v = row[i];
+      if (filter === 1) v += a;
+      else if (filter === 2) v += b;
+      else if (filter === 3) v += (a + b) >> 1;
+      else if (filter === 4) { const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c); v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c; }
+      out[y * stride + i] = v & 255;
+    }
+  }
+  const rgb = (x, y) => { const o = y * stride + x * channels; return channels < 3 ? [out[o], out[o], out[o]] : [out[o], out[o + 1], out[o + 2]]; };
+  return { width, height, rgb };
+}
+
+// Whether a picture shows the course, not a black or blank 3D view under the interface:
+// a grid over the middle of the screen (between the corner controls and above the hint
+// card) must be nearly free of black and show the several colours of sky, buildings and
+// floor. Gives the figures it judged by.
+function showsCourse(png) {
+  const { width, height, rgb } = decodePng(png);
+  let samples = 0, black = 0;
+  const colours = new Set();
+  for (let j = 0; j < 20; ++j) {
+    for (let i = 0; i < 40; ++i) {
+      const [r, g, b] = rgb(Math.floor(width * (0.2 + 0.6 * i / 39)), Math.floor(height * (0.2 + 0.4 * j / 19)));
+      ++samples;
+      if (Math.max(r, g, b) < 24) ++black;
+      colours.add((r >> 5) * 64 + (g >> 5) * 8 + (b >> 5));
+    }
+  }
+  const blackShare = black / samples;
+  return { ok: blackShare < 0.1 && colours.size >= 6, text: `${Math.round(blackShare * 100)} % black, ${colours.size} colours` };
+}
 
 async function main() {
   if (!fs.existsSync(path.join(site, "minigolf.wasm"))) throw new Error("no web build in " + site);
@@ -125,13 +183,37 @@ async function play(browser, address) {
     await tapAt(p, holdMs);
     return true;
   };
-  const picture = async (name) => { if (pictures) await page.screenshot({ path: path.join(pictures, name) }); };
+  // A screenshot, kept under the name when pictures are kept; it must show the course when
+  // the course is asked for.
+  const picture = async (name, course) => {
+    const png = Buffer.from(await page.screenshot({ encoding: "base64" }), "base64");
+    if (pictures) fs.writeFileSync(path.join(pictures, name), png);
+    if (course) {
+      const seen = showsCourse(png);
+      check(seen.ok, `${name} shows the course in the 3D view (${seen.text})`);
+    }
+    return png;
+  };
 
   const started = Date.now();
   await page.goto(address);
   await page.waitForFunction("window.minigolfReady !== undefined", { timeout: 60000 });
   const ready = await page.evaluate(() => window.minigolfReady);
   console.log(`figure: runtime ready ${Math.round(ready)} ms after the page started (${Date.now() - started} ms with the test's overhead)`);
+  // Looked at on every display refresh, so the time is the first frame's to within one.
+  const firstFrame = await (await page.waitForFunction(
+    () => JSON.parse(Module.ccall("minigolf_state", "string", [], [])).frames >= 1 && performance.now(),
+    { polling: "raf", timeout: 60000 })).jsonValue();
+  console.log(`figure: first frame ${Math.round(firstFrame)} ms after the page started`);
+  // What installing to the home screen needs: the manifest and its icon.
+  const install = await page.evaluate(async () => {
+    const link = document.querySelector('link[rel="manifest"]');
+    const manifest = link && await (await fetch(link.href)).json();
+    const icon = manifest && manifest.icons && manifest.icons[0] && await fetch(new URL(manifest.icons[0].src, link.href));
+    return { display: manifest && manifest.display, icon: icon ? icon.ok && icon.headers.get("content-type") : null };
+  });
+  check(install.display === "fullscreen" && /^image\//.test(install.icon || ""),
+        `the manifest and its icon are served (${JSON.stringify(install)})`);
   const gl = await page.evaluate(() => { const g = document.createElement("canvas").getContext("webgl2"); return g ? g.getParameter(g.VERSION) : null; });
   check(gl !== null, "WebGL 2 is there (" + gl + ")");
 
@@ -165,22 +247,27 @@ async function play(browser, address) {
   await frames(10);
   const after = await page.screenshot({ encoding: "base64" });
   check(before !== after, "the camera drag changed the view");
-  await picture("web-phone-aim.png");
+  await picture("web-phone-aim.png", true);
 
   // The game's frame rate while aiming, over three seconds.
   const f0 = await state(), t0 = Date.now();
   await sleep(3000);
   const f1 = await state();
-  console.log(`figure: ${((f1.frames - f0.frames) * 1000 / (Date.now() - t0)).toFixed(1)} game frames per second while aiming`);
+  console.log(`figure: ${((f1.frames - f0.frames) * 1000 / (Date.now() - t0)).toFixed(1)} game frames per second while aiming ` +
+              `(drawn: ${f1.framesDrawn.scene - f0.framesDrawn.scene} with the 3D view, ` +
+              `${f1.framesDrawn.overlayOnly - f0.framesDrawn.overlayOnly} with the interface only)`);
 
   // A putt: hold the shot button while the meter rises, then let go.
   await tap("HitButton", 400);
   s = await waitFor("the putt counts one stroke", (x) => x.strokes === 1);
   if (!s) return;
+  const r0 = s, rt0 = Date.now();
   s = await waitFor("the ball comes to rest", (x) => x.uiState === "AimView" || x.inGoal, 300);
   if (!s) return;
+  console.log(`figure: ${((s.frames - r0.frames) * 1000 / (Date.now() - rt0)).toFixed(1)} game frames per second while the ball rolls ` +
+              `(${s.frames - r0.frames} frames, ${s.framesDrawn.scene - r0.framesDrawn.scene} of them drawn with the 3D view)`);
   const rest = s.ball && s.ball.position;
-  await picture("web-phone-putt.png");
+  await picture("web-phone-putt.png", true);
   await page.evaluate(() => new Promise((done) => {  // the save reaches IndexedDB
     Module.onStorageFlushed = done;
     Module.flushDurableStorage();
@@ -208,7 +295,7 @@ async function play(browser, address) {
   const back = s.ball && s.ball.position;
   const moved = rest && back ? Math.hypot(rest[0] - back[0], rest[1] - back[1], rest[2] - back[2]) : Infinity;
   check(moved < 0.05, `the ball is where it stopped (${moved.toFixed(3)} m away)`);
-  await picture("web-phone-resumed.png");
+  await picture("web-phone-resumed.png", true);
 
   // The browser takes the WebGL context away (as a phone does under memory pressure) and
   // gives it back: the game goes on meanwhile and then shows the round as it was. (A turn
@@ -231,6 +318,8 @@ async function play(browser, address) {
     const redrawn = await page.screenshot({ encoding: "base64" });
     if (pictures) fs.writeFileSync(path.join(pictures, "web-phone-context-restored.png"), Buffer.from(redrawn, "base64"));
     check(blank !== shown && redrawn === shown, "the restored context shows the round as it was");
+    const seen = showsCourse(Buffer.from(redrawn, "base64"));
+    check(seen.ok, `the restored context shows the course in the 3D view (${seen.text})`);
     s = await state();
     check(s.track === 0 && s.strokes === 1 && s.uiState === "AimView", "the round is where it was after the context came back");
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -205,6 +206,11 @@ struct GlDevice::Impl {
     std::unordered_map<std::uint64_t, GpuTexture> textures;
     std::unordered_map<std::uint64_t, GpuProbe> probes;
     std::uint64_t frameNo = 0;
+    DeviceWork work;
+    // A few pixels of the view's own formats (and samples): the first draw of a program into
+    // it makes the driver finish that program for the view without touching the kept one.
+    GLuint prepareFbo = 0, prepareColor = 0, prepareDepth = 0;
+    int prepareShadowPasses = 0;
 
     std::string Init();
     ~Impl();
@@ -217,7 +223,11 @@ struct GlDevice::Impl {
     void EnsureStaticShadow();
     GpuMesh& Upload(const Mesh& mesh);
     GLuint TextureFor(const Texture& texture);
-    void ShadowPass(const FrameData& f);
+    /// True when the map was drawn whole (not kept, not just patched where things moved).
+    bool ShadowPass(const FrameData& f);
+    bool Prepare(const FrameData& f, const OverlayBatch& batch, double budgetSeconds);
+    bool FirstDraw(const FrameData& f, const engine::DrawItem& item) const;
+    void EnsurePrepareTarget();
     void DrawSky(const FrameData& f, const Mat4& viewProj);
     void DrawScene(const FrameData& f, const PassView& view, bool withTransparent, float reach = 0);
     void DrawItem(const FrameData& f, const engine::DrawItem& item, const PassView& view);
@@ -338,6 +348,10 @@ void GlDevice::Impl::DestroyTargets() {
     glDeleteRenderbuffers(1, &pictureColor);
     glDeleteFramebuffers(1, &overlayFbo);
     glDeleteTextures(1, &overlayColor);
+    glDeleteFramebuffers(1, &prepareFbo);
+    glDeleteRenderbuffers(1, &prepareColor);
+    glDeleteRenderbuffers(1, &prepareDepth);
+    prepareFbo = prepareColor = prepareDepth = 0;
     msaaFbo = msaaColor = msaaDepth = sceneFbo = sceneColor = sceneDepth = pictureFbo = pictureColor = 0;
     overlayFbo = overlayColor = 0;
     hasFrame = hasScene = overlayKept = overlayFromKept = false;
@@ -418,6 +432,15 @@ void GlDevice::Impl::EnsurePicture() {
 }
 
 void GlDevice::Impl::ComposeOnto(GLuint fbo, const OverlayBatch& batch) {
+    // A WebGL page clears the window's buffer after showing it, lazily: at the frame's first
+    // clear or draw call, and a blit is not one. A frame that only copies the kept view there
+    // would have it wiped by the overlay's first draw. A clear of our own takes that clear
+    // first; it is also what a tiled phone GPU wants before a buffer is written whole.
+    if (fbo == 0 && options.es) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     if (overlayFromKept && viewSampledRaw) {
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glViewport(0, 0, width, height);
@@ -534,6 +557,7 @@ GpuMesh& GlDevice::Impl::Upload(const Mesh& mesh) {
     GpuMesh& g = meshes[mesh.id()];
     g.lastUsed = frameNo;
     if (g.revision == mesh.revision()) return g;
+    ++(g.vao ? work.meshesRenewed : work.meshesAdded);
     if (!g.vao) {
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
@@ -567,6 +591,7 @@ GLuint GlDevice::Impl::TextureFor(const Texture& t) {
     GpuTexture& g = textures[t.id()];
     g.lastUsed = frameNo;
     if (g.revision == t.revision()) return g.tex;
+    ++(g.tex ? work.texturesRenewed : work.texturesAdded);
     if (!g.tex) glGenTextures(1, &g.tex);
     glBindTexture(GL_TEXTURE_2D, g.tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -593,9 +618,15 @@ GLuint GlDevice::Impl::TextureFor(const Texture& t) {
     return g.tex;
 }
 
-void GlDevice::Impl::ShadowPass(const FrameData& f) {
+namespace {
+
+bool ShadowsDrawn(const FrameData& f) { return f.sunShadows && f.hasCamera && !f.opaque.empty(); }
+
+}  // namespace
+
+bool GlDevice::Impl::ShadowPass(const FrameData& f) {
     shadowValid = false;
-    if (!f.sunShadows || !f.hasCamera || f.opaque.empty()) return;
+    if (!ShadowsDrawn(f)) return false;
     EnsureShadow(std::max(256, f.quality.shadowResolution));
 
     // The map covers what the camera sees (out to shadowDistance) of the part of the world
@@ -680,7 +711,7 @@ void GlDevice::Impl::ShadowPass(const FrameData& f) {
         casters.push_back({key.value(), item.bounds});
     }
     const ShadowPlan plan = shadowCache.Next(lightViewProj, shadowResolution, casters);
-    if (plan.keep) return;
+    if (plan.keep) return false;
     ++shadowDraws;
 
     glEnable(GL_DEPTH_TEST);
@@ -723,6 +754,9 @@ void GlDevice::Impl::ShadowPass(const FrameData& f) {
         draw(plan.statics);
     }
     draw(plan.dynamics);
+    const bool whole = plan.bakeStatic || !plan.fromStatic;
+    if (whole) ++work.wholeShadowMaps;
+    return whole;
 }
 
 void GlDevice::Impl::DrawSky(const FrameData& f, const Mat4& viewProj) {
@@ -795,6 +829,7 @@ Program* GlDevice::Impl::UseLit(LitFeatures features, const FrameData& f, const 
         glUniform1i(p.program.U("uShadowMap"), 1);
         glUniform1i(p.program.U("uProbe"), 2);
         it = litPrograms.emplace(features, std::move(p)).first;
+        ++work.programsBuilt;
     }
     LitProgram& lp = it->second;
     glUseProgram(lp.program.id);
@@ -973,6 +1008,120 @@ void GlDevice::Impl::Sweep() {
     }
 }
 
+// [SECTION] preparing a scene before it is shown
+
+void GlDevice::Impl::EnsurePrepareTarget() {
+    if (prepareFbo) return;
+    constexpr int kSide = 4;
+    const GLenum format = srgbTargets ? GL_SRGB8_ALPHA8 : GL_RGBA8;
+    glGenFramebuffers(1, &prepareFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, prepareFbo);
+    glGenRenderbuffers(1, &prepareColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, prepareColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, kSide, kSide);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, prepareColor);
+    glGenRenderbuffers(1, &prepareDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, prepareDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, kSide, kSide);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, prepareDepth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("Render: preparing target incomplete");
+}
+
+// Whether drawing `item` would build a program or upload its mesh or texture for the first
+// time. Later uploads of a changed mesh (the aim line, say) are an ordinary frame's work.
+bool GlDevice::Impl::FirstDraw(const FrameData& f, const engine::DrawItem& item) const {
+    const LitFeatures features = FeaturesFor(f, item);
+    if (!litPrograms.contains(features) || !meshes.contains(item.mesh->id())) return true;
+    return (features & kLitTexture) && !textures.contains(item.material->texture->id());
+}
+
+bool GlDevice::Impl::Prepare(const FrameData& f, const OverlayBatch& batch, double budgetSeconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    int pieces = 0;
+    // At least one piece a frame, so a slow device still gets there.
+    auto more = [&] {
+        return pieces == 0 || std::chrono::duration<double>(Clock::now() - start).count() < budgetSeconds;
+    };
+    auto done = [&] {
+        glFlush();  // the driver's threads draw this frame's pieces now, not in the first shown frame
+        return false;
+    };
+
+    // The interface's pictures, and the glyphs its new text added to a font's atlas.
+    for (const auto& cmd : batch.commands()) {
+        if (!cmd.texture) continue;
+        const auto known = textures.find(cmd.texture->id());
+        if (known != textures.end() && known->second.revision == cmd.texture->revision()) continue;
+        if (!more()) return done();
+        TextureFor(*cmd.texture);
+        ++pieces;
+    }
+
+    if (f.hasCamera) {
+        EnsureTargets(f.width, f.height, f.quality.antiAliasing, f.quality.renderScale);
+        // The variants are picked as the frame will pick them, shadows included.
+        shadowValid = ShadowsDrawn(f);
+        if (shadowValid) EnsureShadow(std::max(256, f.quality.shadowResolution));
+        const PassView view{f.projection * f.view, f.eye, false};
+        bool bound = false;
+        bool stopped = false;
+        auto prepare = [&](const std::vector<engine::DrawItem>& items, bool transparent) {
+            for (const engine::DrawItem& item : items) {
+                if (stopped || !FirstDraw(f, item)) continue;
+                if (!more()) {
+                    stopped = true;
+                    return;
+                }
+                if (!bound) {
+                    EnsurePrepareTarget();
+                    glBindFramebuffer(GL_FRAMEBUFFER, prepareFbo);
+                    glViewport(0, 0, 4, 4);
+                    if (srgbTargets) glEnable(GL_FRAMEBUFFER_SRGB);
+                    glActiveTexture(GL_TEXTURE1);
+                    glBindTexture(GL_TEXTURE_2D, shadowValid ? shadowTex : dummyDepth);
+                    glActiveTexture(GL_TEXTURE0);
+                    ++passSerial;
+                    bound = true;
+                }
+                // The state the view's pass draws it with (see DrawScene).
+                glEnable(GL_DEPTH_TEST);
+                glDepthFunc(GL_LEQUAL);
+                if (transparent) {
+                    glEnable(GL_BLEND);
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+                    glDepthMask(GL_FALSE);
+                } else {
+                    glDisable(GL_BLEND);
+                    glDepthMask(GL_TRUE);
+                }
+                DrawItem(f, item, view);
+                ++pieces;
+            }
+        };
+        prepare(f.opaque, false);
+        prepare(f.transparent, true);
+        if (bound) {
+            glDepthMask(GL_TRUE);
+            glDisable(GL_BLEND);
+            if (srgbTargets) glDisable(GL_FRAMEBUFFER_SRGB);
+            glBindVertexArray(0);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
+    }
+    if (pieces > 0) return done();
+
+    // The shadow map in frames of its own: drawn whole, then (when something is still
+    // moving) the still casters' map. A fit that follows the camera would be drawn whole
+    // every frame; that is an ordinary frame's cost, so it is not waited for.
+    constexpr int kMostShadowPasses = 3;
+    if (prepareShadowPasses < kMostShadowPasses && ShadowPass(f)) {
+        ++prepareShadowPasses;
+        return done();
+    }
+    return true;
+}
+
 // [SECTION] GlDevice
 
 GlDevice::GlDevice(GlDeviceOptions options) : impl_(std::make_unique<Impl>()) {
@@ -1007,16 +1156,7 @@ void GlDevice::DrawFrame(const FrameData& f, const OverlayBatch& overlay) {
     ++d.frameNo;
     d.EnsureTargets(f.width, f.height, f.quality.antiAliasing, f.quality.renderScale);
 
-#if defined(__EMSCRIPTEN__)
-    // In the browser a course's 3D view kept from an earlier frame came back black under
-    // the interface after a course load (until the camera moved), though the same frames
-    // keep it natively; until that is understood, every drawn frame draws the view there.
-    // Frames with nothing new are still not drawn at all.
-    constexpr bool kTrustKeptView = false;
-#else
-    constexpr bool kTrustKeptView = true;
-#endif
-    if (f.sceneChanged || !d.hasScene || !kTrustKeptView) {
+    if (f.sceneChanged || !d.hasScene) {
         d.ShadowPass(f);
         glBindFramebuffer(GL_FRAMEBUFFER, d.msaaFbo ? d.msaaFbo : d.sceneFbo);
         glViewport(0, 0, d.viewWidth, d.viewHeight);
@@ -1104,6 +1244,7 @@ void GlDevice::RenderProbe(const ReflectionProbe& probe, Vec3 position, const Fr
         d.DrawScene(f, {proj * view, position, true}, false, kReach);
     }
     d.probeTarget = 0;
+    d.work.probeFaces += static_cast<std::uint64_t>(faces);
     if (p.complete) p.nextFace = (p.nextFace + 1) % 6;
     p.complete = true;
     if (d.srgbTargets) glDisable(GL_FRAMEBUFFER_SRGB);
@@ -1125,6 +1266,14 @@ bool GlDevice::ReadLastFrame(PixelImage& out) {
     for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
     return true;
 }
+
+bool GlDevice::Prepare(const FrameData& frame, const OverlayBatch& overlay, double budgetSeconds) {
+    return !impl_->ok || impl_->Prepare(frame, overlay, budgetSeconds);
+}
+
+void GlDevice::StartPreparing() { impl_->prepareShadowPasses = 0; }
+
+DeviceWork GlDevice::work() const { return impl_->work; }
 
 void GlDevice::Finish() {
     if (impl_->ok) glFinish();

@@ -42,6 +42,9 @@ public:
     bool ReadLastFrame(PixelImage& out) override;
     void Finish() override;
     void Abandon() override;
+    bool Prepare(const FrameData& frame, const OverlayBatch& overlay, double budgetSeconds) override;
+    void StartPreparing() override;
+    DeviceWork work() const override;
     /// The MSAA sample count in use (after clamping to what the GPU offers).
     int samples() const;
     /// The size the 3D view is drawn at (the window's, times the render scale).

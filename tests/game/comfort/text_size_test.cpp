@@ -1,6 +1,6 @@
 // The text-size setting in the real course scene and pause menu on a phone, upright and
-// sideways: at 150 % the interface is larger, and nothing overlaps, leaves the screen or
-// overflows its box.
+// sideways: at 150 % the interface is larger either way up, and nothing overlaps, leaves
+// the screen or overflows its box.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,6 +14,7 @@
 #include "game/ui/comfort_menu.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/text_scale.h"
+#include "game/ui/track_intro.h"
 #include "tests/game/comfort/course_scene_rig.h"
 
 namespace {
@@ -78,10 +79,10 @@ TEST(TextSize, At150PercentNothingOverlapsOrOverflowsOnAPhoneEitherWayUp) {
                 EXPECT_NEAR(scale->Applied(), 1.5f, 0.01f) << "sideways there is room for the full size";
                 EXPECT_NEAR(rig.RectOf("Info").width, normal.width * 1.5f, 1.0f);
             } else {
-                // Upright the screen is narrow: the controls grow only as far as they keep clear
-                // of each other (checked below), never below their size at 100 %.
-                EXPECT_GE(scale->Applied(), 1.0f);
-                EXPECT_GE(countersHeight, normal.height - 1);
+                // Upright the counters have a row of their own: the HUD grows too, as far as the
+                // thumb controls keep clear of each other (checked below).
+                EXPECT_GE(scale->Applied(), 1.25f);
+                EXPECT_GE(countersHeight, normal.height * 1.25f - 1);
                 std::printf("upright at 150 %%: the controls at %.2f x\n", scale->Applied());
             }
 
@@ -94,6 +95,16 @@ TEST(TextSize, At150PercentNothingOverlapsOrOverflowsOnAPhoneEitherWayUp) {
                 for (std::size_t j = i + 1; j < rects.size(); ++j)
                     EXPECT_FALSE(Overlap(rects[i], rects[j])) << kControls[i] << " and " << kControls[j];
             ExpectTextFits(rig.Find("CourseCanvas/HUD"), "HUD");
+            // Upright, the track's title card (the park's longest title) goes under the counters.
+            if (screen.y > screen.x) {
+                rig.Find("CourseCanvas/TitleCard/Text")->GetComponent<engine::Label>()->SetText(
+                    TrackIntro::Title(12, "Mill on the Hill", 3));
+                const Rect title = rig.RectOf("CourseCanvas/TitleCard");
+                EXPECT_TRUE(OnScreen(title, rig)) << "the title card";
+                for (const char* name : kControls)
+                    EXPECT_FALSE(Overlap(title, rig.RectOf(name))) << "the title card over " << name;
+                ExpectTextFits(rig.Find("CourseCanvas/TitleCard"), "title card");
+            }
 
             // The scoreboard, held open: its card grows only as far as it fits.
             rig.game->SetScoreboardVisible(true);
