@@ -283,6 +283,14 @@ void RenderSystem::AsyncLoadBuilt(Scene& /*scene*/) {
     device_->StartPreparing();
 }
 
+void RenderSystem::ShowCoverWhilePreparing(double budgetSeconds) {
+    if (deviceLost_) return;
+    prepareBudget_ = budgetSeconds;
+    preparing_ = coverPending_ = true;
+    prepareFrames_ = 0;
+    device_->StartPreparing();
+}
+
 // One frame of preparing the scene just loaded; true while the picture on screen must stay.
 bool RenderSystem::Prepare() {
     // A scene that keeps finding new work (a mesh made afresh every frame, say) is shown
@@ -305,6 +313,17 @@ bool RenderSystem::Prepare() {
 
 void RenderSystem::Render() {
     const DeviceWork before = device_->work();
+    if (coverPending_) {
+        // As soon as it can be: nothing else in this frame, not even the interface's layout.
+        coverPending_ = false;
+        if (!deviceLost_) {
+            device_->DrawCover(RenderSettings::skyHorizon, Screen::width(), Screen::height());
+            Invalidate();
+            presented_ = true;
+            lastWork_ = device_->work() - before;
+            return;
+        }
+    }
     Gather();
     overlay_.Reset(frame_.width, frame_.height);
     // A pass may add or remove passes: walk a copy.

@@ -112,6 +112,8 @@ public:
     /// A new run of Prepare calls begins (a scene has just been loaded).
     virtual void StartPreparing() {}
     virtual DeviceWork work() const { return {}; }
+    /// Shows a plain screen of `color` (sRGB), which stays the last frame until the next one.
+    virtual void DrawCover(Color /*color*/, int /*width*/, int /*height*/) {}
     /// The context this device drew with is gone, and its objects with it: from now on the
     /// device draws nothing and, when destroyed, deletes nothing (the names are dead).
     virtual void Abandon() {}
@@ -167,6 +169,10 @@ public:
         prepareAfterLoads_ = on;
         prepareBudget_ = budgetSeconds;
     }
+    /// The first scene of a run: the next frame shows at once a plain screen of the sky's
+    /// colour at the horizon, and the scene is prepared behind it, `budgetSeconds` a frame,
+    /// as after a load; then it is shown.
+    void ShowCoverWhilePreparing(double budgetSeconds);
     /// Preparing: frames run (the game goes on) but nothing new is shown.
     bool preparing() const { return preparing_; }
     bool PreparingScene() const override { return preparing_; }
@@ -215,7 +221,7 @@ private:
     bool deviceLost_ = false;
     std::uint64_t sceneFrames_ = 0, overlayOnlyFrames_ = 0;
     Bounds shadowFocus_;
-    bool prepareAfterLoads_ = false, preparing_ = false;
+    bool prepareAfterLoads_ = false, preparing_ = false, coverPending_ = false;
     double prepareBudget_ = 0;
     int prepareFrames_ = 0;
     DeviceWork lastWork_;

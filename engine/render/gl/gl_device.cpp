@@ -1275,6 +1275,27 @@ void GlDevice::StartPreparing() { impl_->prepareShadowPasses = 0; }
 
 DeviceWork GlDevice::work() const { return impl_->work; }
 
+void GlDevice::DrawCover(Color color, int width, int height) {
+    Impl& d = *impl_;
+    if (!d.ok) return;
+    ++d.frameNo;
+    d.EnsureTargets(width, height, d.samples < 0 ? 0 : d.samples);
+    // Kept in the view's target too, so a screenshot meanwhile shows what is on screen;
+    // both targets store the colour as given (no sRGB conversion while clearing).
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(color.r, color.g, color.b, 1);
+    for (GLuint fbo : {d.sceneFbo, GLuint{0}}) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(0, 0, width, height);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    d.lastOverlay = OverlayBatch();
+    d.hasScene = false;  // the next frame draws its view whatever it holds
+    d.hasFrame = true;
+    d.overlayKept = d.overlayFromKept = false;
+    if (d.options.present) d.options.present();
+}
+
 void GlDevice::Finish() {
     if (impl_->ok) glFinish();
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -355,4 +356,43 @@ TEST_F(GlEsTest, ShadersBuildAsOpenGlEs3AndDraw) {
     const auto scene = render_scene::BuildTestScene();
     const PixelImage image = Draw();
     EXPECT_GT(PixelOf(image, *scene.camera->GetComponent<engine::Camera>(), {0, 0.5f, -0.5f}).r, 0.5f);
+}
+
+TEST_F(GlTest, AFirstSceneIsPreparedBehindAPlainScreenOfTheSkysColour) {
+    const auto scene = render_scene::BuildTestScene();
+    const auto& camera = *scene.camera->GetComponent<engine::Camera>();
+    renderer->ShowCoverWhilePreparing(0);  // no time budget: a piece of the work a frame
+
+    // At once: the sky's colour at the horizon, for nothing drawn or built.
+    PixelImage cover = Draw();
+    EXPECT_TRUE(renderer->lastFramePresented());
+    EXPECT_TRUE(renderer->preparing());
+    EXPECT_EQ(renderer->lastFrameWork().programsBuilt + renderer->lastFrameWork().meshesAdded, 0u);
+    const Color sky = engine::RenderSettings::skyHorizon;
+    for (const auto& [x, y] : {std::pair{0, 0}, {kWidth / 2, kHeight / 2}, {kWidth - 1, kHeight - 1}})
+        EXPECT_LT(Distance(cover.At(x, y), sky), 0.02f) << x << "," << y;
+
+    // Behind it, the scene's programs and meshes; the cover stays.
+    std::uint64_t programs = 0, meshes = 0;
+    int frames = 0;
+    while (renderer->preparing() && frames++ < 60) {
+        engine->Frame(1.0f / 60.0f);
+        if (!renderer->preparing()) break;
+        EXPECT_FALSE(renderer->lastFramePresented());
+        programs += renderer->lastFrameWork().programsBuilt;
+        meshes += renderer->lastFrameWork().meshesAdded;
+    }
+    ASSERT_FALSE(renderer->preparing());
+    EXPECT_GT(programs, 0u);
+    EXPECT_GT(meshes, 0u);
+
+    // Then the scene, whole, with nothing left to build for it.
+    EXPECT_TRUE(renderer->lastFramePresented());
+    EXPECT_EQ(renderer->lastFrameWork().programsBuilt, 0u);
+    EXPECT_EQ(renderer->lastFrameWork().meshesAdded, 0u);
+    PixelImage image;
+    ASSERT_TRUE(renderer->ReadLastFrame(image));
+    const Color box = PixelOf(image, camera, {0, 0.5f, -0.5f});
+    EXPECT_GT(box.r, 0.5f);
+    EXPECT_LT(box.g, box.r * 0.5f);
 }
