@@ -1279,7 +1279,9 @@ void GlDevice::DrawCover(Color color, int width, int height) {
     Impl& d = *impl_;
     if (!d.ok) return;
     ++d.frameNo;
-    d.EnsureTargets(width, height, d.samples < 0 ? 0 : d.samples);
+    // At the scale the view is drawn at now: the next frame's view keeps its targets.
+    const float scale = d.width > 0 ? static_cast<float>(d.viewWidth) / static_cast<float>(d.width) : 1.0f;
+    d.EnsureTargets(width, height, d.samples < 0 ? 0 : d.samples, scale);
     // Kept in the view's target too, so a screenshot meanwhile shows what is on screen;
     // both targets store the colour as given (no sRGB conversion while clearing).
     glDisable(GL_SCISSOR_TEST);
