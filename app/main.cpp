@@ -52,6 +52,7 @@ struct Session {
     std::unique_ptr<app::WebPage> page;
     int frameTimesSection = 0;
     int drawnSection = 0;
+    bool firstFrameShown = false;  // the page has been told (browser only)
 
     ~Session() {
         loop.reset();
@@ -180,7 +181,11 @@ int Finish(Session& s) {
 #if defined(__EMSCRIPTEN__)
 void BrowserFrame(void* user) {
     auto* s = static_cast<Session*>(user);
-    if (s->loop->Step()) return;
+    if (s->loop->Step()) {
+        if (!s->firstFrameShown) app::WebPage::ShowFirstFrame();
+        s->firstFrameShown = true;
+        return;
+    }
     emscripten_cancel_main_loop();
     Finish(*s);
     app::WebPage::ShowEnded();
