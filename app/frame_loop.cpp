@@ -44,7 +44,8 @@ bool FrameLoop::Step() {
     ++frames_;
     if (paced) {
         const auto* renderer = engine::RenderSystem::Current();
-        const bool idle = renderer && !renderer->lastFramePresented();
+        // Preparing a new scene shows nothing new either, but must not wait for input.
+        const bool idle = renderer && !renderer->lastFramePresented() && !renderer->preparing();
         const auto budget = std::chrono::duration<double>(idle ? kIdleWaitSeconds : targetFrameSeconds_);
         const auto spent = Clock::now() - frameStart;
         if (spent < budget) {

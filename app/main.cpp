@@ -35,6 +35,9 @@
 
 namespace {
 
+// Real time the renderer spends a frame preparing a scene it has not shown yet.
+constexpr double kPrepareBudget = 0.010;
+
 // Everything one run of the game owns. It lives on the heap: in the browser main() returns
 // to the page right after starting, and the frames run later from the page's callback.
 struct Session {
@@ -52,6 +55,7 @@ struct Session {
     int frameTimesSection = 0;
     int drawnSection = 0;
     int seasonalSection = 0;
+    bool firstFrameShown = false;  // the page has been told (browser only)
 
     ~Session() {
         loop.reset();
@@ -130,6 +134,9 @@ std::unique_ptr<Session> Start(const app::Options& options, const char* argv0, i
         device = std::move(gl);
     }
     s->renderer = &engine.AddSystem<engine::RenderSystem>(std::move(device));
+    // The loading screen also stays while the renderer prepares the new scene's programs,
+    // uploads and shadow map, a little a frame, so its first frame costs an ordinary one.
+    s->renderer->SetPrepareAfterLoads(true, kPrepareBudget);
 
     app::InstallSystems(engine, options);
     app::WebPage::DeviceMaker makeDevice;
@@ -144,6 +151,9 @@ std::unique_ptr<Session> Start(const app::Options& options, const char* argv0, i
     game::ExtraCourses::ScanDataFolder();
     engine::SceneManager::SetBuildList(scenes::BuildList());
     engine.LoadSceneNow(options.course >= 0 ? scenes::CourseBuildIndex(options.course) : 0);
+    // The window shows the sky's colour at once; its first whole frame would otherwise cost
+    // the first draw of everything (a few hundred ms on a software renderer).
+    if (s->window) s->renderer->ShowCoverWhilePreparing(kPrepareBudget);
 
     s->loop = std::make_unique<app::FrameLoop>(engine, s->options);
     app::FrameLoop* loop = s->loop.get();
@@ -178,7 +188,11 @@ int Finish(Session& s) {
 #if defined(__EMSCRIPTEN__)
 void BrowserFrame(void* user) {
     auto* s = static_cast<Session*>(user);
-    if (s->loop->Step()) return;
+    if (s->loop->Step()) {
+        if (!s->firstFrameShown) app::WebPage::ShowFirstFrame();
+        s->firstFrameShown = true;
+        return;
+    }
     emscripten_cancel_main_loop();
     Finish(*s);
     app::WebPage::ShowEnded();

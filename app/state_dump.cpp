@@ -2,8 +2,11 @@
 
 #include <cmath>
 
+#include "engine/audio/audio_system.h"
 #include "engine/core/state_report.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/render/quality_settings.h"
 #include "engine/storage/atomic_file.h"
 
 namespace app {
@@ -29,13 +32,23 @@ nlohmann::json StateDump(const engine::Engine& engine, const LogRecorder& log) {
         if (s->isLoaded()) scenes.push_back(s->name());
     out["scenes"] = scenes;
     nlohmann::json loads = nlohmann::json::array();
-    for (const engine::SceneLoadRecord& r : engine.loadRecords())
+    for (const engine::SceneLoadRecord& r : engine.loadRecords()) {
+        nlohmann::json frameMs = nlohmann::json::array();
+        for (double ms : r.frameMs) frameMs.push_back(std::round(ms * 10) / 10);
         loads.push_back({{"scene", r.scene},
                          {"startedAt", Tidy(r.startedAt)},
                          {"frames", r.frames},
                          {"seconds", std::round(r.seconds * 1e4) / 1e4},
-                         {"longestFrameMs", std::round(r.longestFrameMs * 10) / 10}});
+                         {"longestFrameMs", std::round(r.longestFrameMs * 10) / 10},
+                         {"frameMs", frameMs}});
+    }
     out["sceneLoads"] = loads;
+    // The quality level drawn at, the fingers down now (several at once on a touch screen),
+    // and whether the sound is held because the program is in the background.
+    out["quality"] = engine::QualitySettings::GetQualityLevel();
+    out["touchesDown"] = engine::Input::touchCount();
+    const engine::AudioSystem* audio = engine::AudioSystem::Current();
+    out["soundSuspended"] = audio != nullptr && audio->suspended();
     engine::StateReport::WriteInto(out);
     nlohmann::json lines = nlohmann::json::array();
     for (const auto& l : log.lines())

@@ -50,20 +50,26 @@ public:
     virtual void Render() {}
     /// Called before an object's components are destroyed.
     virtual void OnObjectDestroyed(Object& /*object*/) {}
+    /// A scene loaded behind a loading screen has just been built and awakened.
+    virtual void AsyncLoadBuilt(Scene& /*scene*/) {}
+    /// Still getting ready to show the scene loaded last (the renderer preparing what it is
+    /// about to draw for the first time): that load's record stays open meanwhile.
+    virtual bool PreparingScene() const { return false; }
 };
 
 class Scheduler;
 
 /// How one requested scene load went, for the state dump and the figures: from the frame
 /// its build began to the first frame the new scene ran in full (its Start calls), drawing
-/// included.
+/// included, or, when a system was still preparing it then, to the frame it was ready.
 struct SceneLoadRecord {
     std::string scene;
     double startedAt = 0;      // Time::realtimeSinceStartup of the frame the build began in
     int frames = 0;            // frames from that one to the new scene's first full frame
     double seconds = 0;        // real time those frames took, from start to end
     double longestFrameMs = 0; // the dearest of them
-    bool finished = false;     // the new scene's first full frame has run
+    std::vector<double> frameMs;  // each of those frames, in order
+    bool finished = false;     // the new scene's first full frame has run (and was shown)
 };
 
 class Engine {
@@ -191,6 +197,13 @@ private:
     std::vector<PendingUnload> unloads_;
 
     std::vector<Component*> registry_;  // every live component, in creation order
+    std::uint64_t nextOrder_ = 0;       // creation order of the next component
+    // The started components not yet known to lack an Update / a FixedUpdate, sorted by
+    // creation order before each pass.
+    std::vector<Component*> updaters_;
+    std::vector<Component*> fixedUpdaters_;
+    bool updatersSorted_ = true;
+    void SortUpdaters();
     bool registryDirty_ = false;
     std::vector<Component*> toStart_;
     std::vector<Component*>* batchTarget_ = nullptr;  // where new components wait for Awake

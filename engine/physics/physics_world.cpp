@@ -739,6 +739,7 @@ void WorldImpl::SyncBody(BodyRec& b, float dt) {
             // Bullet derives the push velocity from the previous pose to this one.
             body.setWorldTransform(target);
             b.movedKinematic = true;
+            if (body.getActivationState() == ISLAND_SLEEPING) WakeBody(b);
         } else {
             body.setCenterOfMassTransform(target);
             body.activate(true);
@@ -825,6 +826,13 @@ void WorldImpl::FinishBody(BodyRec& b, float dt) {
 
 void WorldImpl::SleepBody(BodyRec& b) {
     btRigidBody& body = *b.body;
+    if (b.rb->isKinematic_) {
+        // Bullet keeps a sleeping kinematic body asleep only once it has a deactivation
+        // time of its own; without one it would set it active again at the next step.
+        body.forceActivationState(ISLAND_SLEEPING);
+        body.setDeactivationTime(1);
+        return;
+    }
     body.setLinearVelocity(btVector3(0, 0, 0));
     body.setAngularVelocity(btVector3(0, 0, 0));
     body.clearForces();
@@ -833,6 +841,10 @@ void WorldImpl::SleepBody(BodyRec& b) {
 }
 
 void WorldImpl::WakeBody(BodyRec& b) {
+    if (b.rb->isKinematic_) {
+        b.body->forceActivationState(DISABLE_DEACTIVATION);
+        return;
+    }
     b.body->activate(true);
     b.rb->lowEnergyTime_ = 0;
 }

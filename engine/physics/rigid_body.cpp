@@ -157,7 +157,13 @@ bool Rigidbody::IsSleeping() const {
 }
 
 void Rigidbody::Sleep() {
-    if (isKinematic_) return;
+    if (isKinematic_) {
+        // A kinematic body at rest: it no longer wakes what touches it, so a body lying on
+        // it can fall asleep. Its next move (or WakeUp) makes it push and wake again.
+        if (rec_)
+            if (auto* w = WorldImpl::Find()) w->SleepBody(*rec_);
+        return;
+    }
     force_ = acceleration_ = impulse_ = velocityChange_ = Vec3(0.0f);
     torque_ = angularAcceleration_ = angularImpulse_ = angularVelocityChange_ = Vec3(0.0f);
     velocity_ = angularVelocity_ = Vec3(0.0f);
@@ -168,7 +174,11 @@ void Rigidbody::Sleep() {
 }
 
 void Rigidbody::WakeUp() {
-    if (isKinematic_) return;
+    if (isKinematic_) {
+        if (rec_)
+            if (auto* w = WorldImpl::Find()) w->WakeBody(*rec_);
+        return;
+    }
     sleeping_ = false;
     lowEnergyTime_ = 0;
     if (rec_)

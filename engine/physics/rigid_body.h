@@ -15,6 +15,9 @@
 //
 // Kinematic bodies are moved by MovePosition/MoveRotation only; they push dynamic bodies
 // and are never pushed. Setting a kinematic body's transform teleports it (no push).
+// A kinematic body wakes every body that touches it, even while it holds still, until it
+// is put to rest with Sleep(); its next MovePosition/MoveRotation (or WakeUp) ends that
+// rest. IsSleeping() stays false for a kinematic body.
 //
 // Values are read from the simulation while the body is in the world, otherwise from the
 // values last set. Main thread only.

@@ -276,34 +276,89 @@ void RenderSystem::ResetDevice(std::unique_ptr<RenderDevice> device) {
     Log::Info(std::string("Render: drawing again on a fresh ") + device_->name() + " context");
 }
 
+void RenderSystem::AsyncLoadBuilt(Scene& /*scene*/) {
+    if (!prepareAfterLoads_ || deviceLost_) return;
+    preparing_ = true;
+    prepareFrames_ = 0;
+    device_->StartPreparing();
+}
+
+void RenderSystem::ShowCoverWhilePreparing(double budgetSeconds) {
+    if (deviceLost_) return;
+    prepareBudget_ = budgetSeconds;
+    preparing_ = coverPending_ = true;
+    prepareFrames_ = 0;
+    device_->StartPreparing();
+}
+
+// One frame of preparing the scene just loaded; true while the picture on screen must stay.
+bool RenderSystem::Prepare() {
+    // A scene that keeps finding new work (a mesh made afresh every frame, say) is shown
+    // after a second anyway: holding the loading screen longer would look like a hang.
+    constexpr int kMostFrames = 60;
+    if (deviceLost_ || ++prepareFrames_ > kMostFrames) return preparing_ = false;
+    if (!device_->Prepare(frame_, overlay_, prepareBudget_)) return true;
+    // A probe's first picture is a whole cube of views: a frame of its own too, now rather
+    // than at the first request (the ball's first roll), and reflected from the start.
+    bool probes = false;
+    for (ReflectionProbe* p : Registry<ReflectionProbe>::all()) {
+        if (!p->isActiveAndEnabled() || p->renderCount() > 0) continue;
+        device_->RenderProbe(*p, p->transform().position(), frame_);
+        p->MarkRendered();
+        probes = true;
+    }
+    if (!probes) preparing_ = false;
+    return probes;
+}
+
 void RenderSystem::Render() {
+    const DeviceWork before = device_->work();
+    if (coverPending_) {
+        // As soon as it can be: nothing else in this frame, not even the interface's layout.
+        coverPending_ = false;
+        if (!deviceLost_) {
+            device_->DrawCover(RenderSettings::skyHorizon, Screen::width(), Screen::height());
+            Invalidate();
+            presented_ = true;
+            lastWork_ = device_->work() - before;
+            return;
+        }
+    }
     Gather();
+    overlay_.Reset(frame_.width, frame_.height);
+    // A pass may add or remove passes: walk a copy.
+    const auto passes = passes_;
+    for (const Pass& pass : passes) pass.draw(overlay_);
+    if (preparing_ && Prepare()) {
+        presented_ = false;
+        lastWork_ = device_->work() - before;
+        return;
+    }
     for (ReflectionProbe* p : Registry<ReflectionProbe>::all()) {
         if (deviceLost_) break;  // still pending when the device is back
         if (!p->isActiveAndEnabled() || !p->renderPending()) continue;
         device_->RenderProbe(*p, p->transform().position(), frame_);
         p->MarkRendered();
     }
-    overlay_.Reset(frame_.width, frame_.height);
-    // A pass may add or remove passes: walk a copy.
-    const auto passes = passes_;
-    for (const Pass& pass : passes) pass.draw(overlay_);
 
     // A frame that would draw what is on screen already is not drawn: an untouched game
     // costs next to nothing (a phone's battery, the software renderer's cores).
     if (deviceLost_) {
         presented_ = false;
+        lastWork_ = {};
         return;
     }
     const std::uint64_t scene = HashScene(frame_) | 1, overlay = HashOverlay(overlay_) | 1;
     frame_.sceneChanged = scene != sceneHash_;
     frame_.overlayChanged = overlay != overlayHash_;
     presented_ = frame_.sceneChanged || frame_.overlayChanged;
-    if (!presented_) return;
-    sceneHash_ = scene;
-    overlayHash_ = overlay;
-    ++(frame_.sceneChanged ? sceneFrames_ : overlayOnlyFrames_);
-    device_->DrawFrame(frame_, overlay_);
+    if (presented_) {
+        sceneHash_ = scene;
+        overlayHash_ = overlay;
+        ++(frame_.sceneChanged ? sceneFrames_ : overlayOnlyFrames_);
+        device_->DrawFrame(frame_, overlay_);
+    }
+    lastWork_ = device_->work() - before;
 }
 
 bool RenderSystem::SaveScreenshot(const std::filesystem::path& path) {

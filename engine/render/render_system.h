@@ -76,6 +76,21 @@ struct FrameData {
     Bounds shadowFocus;
 };
 
+/// What a device did that a frame pays for once: the first draw of a shader program, an
+/// upload, a whole shadow map. Counted from the device's start.
+struct DeviceWork {
+    std::uint64_t programsBuilt = 0;
+    std::uint64_t meshesAdded = 0, meshesRenewed = 0;      // first uploads; a changed mesh again
+    std::uint64_t texturesAdded = 0, texturesRenewed = 0;
+    std::uint64_t wholeShadowMaps = 0;  // drawn whole (the still casters' map included)
+    std::uint64_t probeFaces = 0;
+    DeviceWork operator-(const DeviceWork& o) const {
+        return {programsBuilt - o.programsBuilt, meshesAdded - o.meshesAdded,     meshesRenewed - o.meshesRenewed,
+                texturesAdded - o.texturesAdded, texturesRenewed - o.texturesRenewed,
+                wholeShadowMaps - o.wholeShadowMaps, probeFaces - o.probeFaces};
+    }
+};
+
 class RenderDevice {
 public:
     virtual ~RenderDevice() = default;
@@ -87,6 +102,18 @@ public:
     virtual bool ReadLastFrame(PixelImage& /*out*/) { return false; }
     /// Waits until the GPU has finished the frames drawn so far (benchmarks).
     virtual void Finish() {}
+    /// Does some of what drawing `frame` and `overlay` would do for the first time (builds
+    /// and first draws of programs, uploads, the shadow map), for about `budgetSeconds` and
+    /// at least one piece; nothing is shown. True when there was nothing left to do, so
+    /// that drawing the frame now costs what an ordinary frame costs.
+    virtual bool Prepare(const FrameData& /*frame*/, const OverlayBatch& /*overlay*/, double /*budgetSeconds*/) {
+        return true;
+    }
+    /// A new run of Prepare calls begins (a scene has just been loaded).
+    virtual void StartPreparing() {}
+    virtual DeviceWork work() const { return {}; }
+    /// Shows a plain screen of `color` (sRGB), which stays the last frame until the next one.
+    virtual void DrawCover(Color /*color*/, int /*width*/, int /*height*/) {}
     /// The context this device drew with is gone, and its objects with it: from now on the
     /// device draws nothing and, when destroyed, deletes nothing (the names are dead).
     virtual void Abandon() {}
@@ -133,6 +160,26 @@ public:
     /// The next Render draws everything (the window's contents were lost, say).
     void Invalidate() { sceneHash_ = overlayHash_ = 0; }
 
+    // [SECTION] preparing a scene loaded behind a loading screen
+    /// After an asynchronous load the first frame of the new scene would pay at once for
+    /// every program, upload and shadow map it needs. When on, the picture on screen (the
+    /// loading screen) stays while the device prepares that work, about `budgetSeconds` of
+    /// it a frame, and the scene is shown once a frame finds nothing left to prepare.
+    void SetPrepareAfterLoads(bool on, double budgetSeconds) {
+        prepareAfterLoads_ = on;
+        prepareBudget_ = budgetSeconds;
+    }
+    /// The first scene of a run: the next frame shows at once a plain screen of the sky's
+    /// colour at the horizon, and the scene is prepared behind it, `budgetSeconds` a frame,
+    /// as after a load; then it is shown.
+    void ShowCoverWhilePreparing(double budgetSeconds);
+    /// Preparing: frames run (the game goes on) but nothing new is shown.
+    bool preparing() const { return preparing_; }
+    bool PreparingScene() const override { return preparing_; }
+    void AsyncLoadBuilt(Scene& scene) override;
+    /// What the device did in the last Render (uploads, program builds, ...).
+    const DeviceWork& lastFrameWork() const { return lastWork_; }
+
     // [SECTION] a lost GPU context (a browser's WebGL context, a phone's GL context)
     /// The device's context is gone: frames go on (the game, its interface's layout) but
     /// nothing is drawn, and there is no picture, until ResetDevice.
@@ -148,6 +195,7 @@ public:
 
 private:
     void Gather();
+    bool Prepare();
     void DropUnseen(FrameData& f);
     void AddRibbon(const std::vector<Vec3>& points, const std::vector<float>& widths,
                    const std::vector<Color>& colors, float dash, float gap);
@@ -173,6 +221,10 @@ private:
     bool deviceLost_ = false;
     std::uint64_t sceneFrames_ = 0, overlayOnlyFrames_ = 0;
     Bounds shadowFocus_;
+    bool prepareAfterLoads_ = false, preparing_ = false, coverPending_ = false;
+    double prepareBudget_ = 0;
+    int prepareFrames_ = 0;
+    DeviceWork lastWork_;
 };
 
 }  // namespace engine

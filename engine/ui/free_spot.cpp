@@ -22,9 +22,13 @@ bool Overlaps(const Rect& a, const Rect& b) {
 
 std::optional<Rect> FindFreeSpot(const Rect& area, const Rect& near, Vec2 size, std::span<const Rect> keepClear,
                                  float gap, float margin) {
-    const float loX = area.x + margin, hiX = area.xMax() - margin - size.x;
-    const float loY = area.y + margin, hiY = area.yMax() - margin - size.y;
-    if (hiX < loX || hiY < loY) return std::nullopt;
+    const float loX = area.x + margin, loY = area.y + margin;
+    float hiX = area.xMax() - margin - size.x, hiY = area.yMax() - margin - size.y;
+    // A card sized to fill the area exactly comes back a rounding error too large.
+    constexpr float kSlack = 0.01f;
+    if (hiX < loX - kSlack || hiY < loY - kSlack) return std::nullopt;
+    hiX = std::max(hiX, loX);
+    hiY = std::max(hiY, loY);
 
     // Every left (bottom) edge worth trying: against the area's sides, lined up with `near`,
     // and just clear of each rectangle on either side.

@@ -145,7 +145,9 @@ void MainMenuController::Start() {
 }
 
 void MainMenuController::Update() {
-    if (engine::Input::GetKeyDown(engine::Key::Escape)) QuitGame();
+    // The back key closes what lies over the menu first, as a phone player expects; only on
+    // the bare menu does it leave the game. A controller's B never leaves it.
+    if (engine::Input::GetKeyDown(engine::Key::Escape) && !Back()) QuitGame();
     if (engine::Input::GetKeyDown(engine::Key::GamepadB)) Back();
 }
 

@@ -6,8 +6,9 @@
 // course (keeping or deleting its saved game) behind a fade with a loading bar, checks the
 // records against each course's par and reports the matching achievements, keeps the
 // game-services sign-in across runs (preference "signedIn": 1 signed in, 0 not), opens the
-// achievements screen and quits on Escape (the phone's back key). A controller's B backs out
-// of the new-game question and the menu's other pages, never out of the game.
+// achievements screen and quits on Escape (the phone's back key) from the bare menu. Escape
+// and a controller's B first back out of the new-game question and the menu's other pages
+// (the data notice, the practice picker); B never backs out of the game.
 //
 // Creation (Awake) registers with the carousel, resolves the build indices, runs the par
 // check and the automatic sign-in; Start resets the time scale, the fade and the bar.
@@ -63,8 +64,8 @@ public:
     /// Whether course `level`'s file can be loaded now; empty: always. A course that cannot
     /// be loaded is not started: the menu stays and says so.
     std::function<bool(int level)> courseLoads;
-    /// The menu's other pages that a controller's B closes (the practice picker, the data
-    /// notice), topmost first: each closes its page and returns true, or returns false when
+    /// The menu's other pages that the back key and a controller's B close (the practice
+    /// picker, the data notice), topmost first: each closes its page and returns true, or returns false when
     /// its page is not open.
     std::vector<std::function<bool()>> backSteps;
 
@@ -80,8 +81,9 @@ public:
     void ShowGooglePlayAchievements();
     void UpdateGooglePlayIcons();
     void QuitGame();
-    /// A controller's B: closes the new-game question or the topmost open page; true when
-    /// something closed. On the bare menu it does nothing (the phone's back key quits).
+    /// The back key or a controller's B: closes the new-game question or the topmost open
+    /// page; true when something closed. On the bare menu it does nothing (there the back
+    /// key quits; B does not).
     bool Back();
 
     // [SECTION] lifecycle

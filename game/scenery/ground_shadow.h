@@ -10,7 +10,7 @@
 #include "engine/core/math.h"
 
 namespace engine {
-class Material;
+struct Material;
 class MeshRenderer;
 class Object;
 }  // namespace engine

@@ -14,6 +14,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/screen_layout.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_builder.h"
 #include "engine/storage/content_folder.h"
@@ -32,6 +33,8 @@
 #include "game/replay/replay_interface.h"
 #include "game/replay/replay_player.h"
 #include "game/ui/celebration.h"
+#include "game/ui/cell_grid.h"
+#include "game/ui/course_cards_layout.h"
 #include "game/replay/shot_recorder.h"
 #include "game/scenes/course_interface.h"
 #include "game/scenes/rescue_notice_view.h"
@@ -41,6 +44,7 @@
 #include "game/scenes/course_world.h"
 #include "game/scenes/hold_control.h"
 #include "game/ui/hand_layout.h"
+#include "game/ui/hud_layout.h"
 #include "game/ui/text_scale.h"
 #include "game/ui/track_intro.h"
 #include "game/ui/scoreboard_mirror.h"
@@ -59,6 +63,36 @@ HoldControl* RotateControl(const char* name, Object* parent, const char* glyph, 
     engine::Button* button = ui::CreateButton(name, parent, glyph, position, {132, 132}, ui::kPanelColor, {0, 0});
     button->gameObject().GetComponent<engine::RectTransform>()->pivot = {0, 0};
     return button->gameObject().AddComponent<HoldControl>();
+}
+
+engine::Ref<engine::RectTransform> RectAt(Object* parent, const char* path) {
+    Object* o = parent ? parent->FindChild(path) : nullptr;
+    return o ? o->GetComponent<engine::RectTransform>() : nullptr;
+}
+
+// The centred cards that change shape with the screen, found by their builder's names.
+course_cards_layout::Parts GatherCourseCards(const CourseInterface& face) {
+    course_cards_layout::Parts parts;
+    for (engine::Canvas* canvas : {face.scoreboardCanvas.Get(), face.endscreenScoreboard.Get()}) {
+        Object* board = canvas ? canvas->gameObject().FindChild("Board") : nullptr;
+        if (!board) continue;
+        Object* grid = board->FindChild("Grid");
+        parts.boards.push_back({board->GetComponent<engine::RectTransform>(), RectAt(board, "Title"),
+                                RectAt(board, "Grid"), grid ? grid->GetComponent<CellGrid>() : nullptr});
+    }
+    if (engine::Canvas* result = face.parMessageCanvas.Get()) parts.resultMark = RectAt(&result->gameObject(), "Message/Mark");
+    if (engine::Canvas* message = face.endscreenMessage.Get()) {
+        parts.messagePanel = RectAt(&message->gameObject(), "Panel");
+        parts.messageTitle = RectAt(&message->gameObject(), "Title");
+        parts.messageText = RectAt(&message->gameObject(), "Message");
+    }
+    if (engine::Canvas* overview = face.overview.Get()) {
+        parts.overviewBar = RectAt(&overview->gameObject(), "Bar");
+        parts.overviewCaption = RectAt(&overview->gameObject(), "Bar/Caption");
+        parts.overviewSlider = RectAt(&overview->gameObject(), "Bar/Progress");
+        parts.overviewClose = RectAt(&overview->gameObject(), "Bar/Close");
+    }
+    return parts;
 }
 
 // A course scene whose file gave no track: back to the menu, which says why, rather than
@@ -141,7 +175,8 @@ engine::BuildSteps BuildCourse(int level, std::filesystem::path file, std::strin
     for (const auto& [canvas, card] : {std::pair{face.scoreboardCanvas.Get(), "Board"},
                                        std::pair{face.endscreenScoreboard.Get(), "Board"},
                                        std::pair{face.endscreenMessage.Get(), "Panel"},
-                                       std::pair{face.overview.Get(), "Bar"}})
+                                       std::pair{face.overview.Get(), "Bar"},
+                                       std::pair{face.parMessageCanvas.Get(), "Message"}})
         if (Object* o = canvas ? canvas->gameObject().FindChild(card) : nullptr)
             textScale->mustFit.emplace_back(o->GetComponent<engine::RectTransform>());
 
@@ -159,6 +194,31 @@ engine::BuildSteps BuildCourse(int level, std::filesystem::path file, std::strin
     textScale->apart = {hands->shotButton, hands->strengthSlider, hands->rotateLeft, hands->rotateRight};
     // (The scoreboard press area lies over the counters on purpose: they go as one.)
     textScale->apart.insert(textScale->apart.end(), hands->mirrored.begin() + 1, hands->mirrored.end());
+
+    // The HUD for the screen's shape, again whenever the phone turns; the hand and the button
+    // size go on top of it.
+    hud_layout::Parts hudParts;
+    if (hudInfo) hudParts.counters = hudInfo->GetComponent<engine::RectTransform>();
+    for (engine::Label* value : {face.currentTrackText.Get(), face.currentHitsText.Get(), face.currentParText.Get()})
+        if (Object* column = value ? value->gameObject().parent() : nullptr)
+            hudParts.columns.emplace_back(column->GetComponent<engine::RectTransform>());
+    hudParts.pressArea = area->GetComponent<engine::RectTransform>();
+    hudParts.pause = face.pauseButton->gameObject().GetComponent<engine::RectTransform>();
+    hudParts.overview = face.overviewButton->gameObject().GetComponent<engine::RectTransform>();
+    if (TrackIntro* intro = face.trackIntro.Get()) {
+        if (intro->card) hudParts.titleCard = intro->card->gameObject().GetComponent<engine::RectTransform>();
+        if (intro->title) hudParts.titleText = intro->title->gameObject().GetComponent<engine::RectTransform>();
+    }
+    auto* screenLayout = root->AddComponent<engine::ScreenLayout>();
+    screenLayout->Add([hands = engine::Ref<HandLayout>(hands), hudParts](engine::Vec2 units) {
+        if (HandLayout* h = hands.Get()) h->PlaceAnew([&] { hud_layout::LayOut(hudParts, units); });
+        else hud_layout::LayOut(hudParts, units);
+    });
+
+    // The centred cards for the screen's shape: upright they are reshaped to fit a phone's width.
+    screenLayout->Add([cards = GatherCourseCards(face)](engine::Vec2 units) {
+        course_cards_layout::LayOut(cards, units);
+    });
 
     Object* controller = Object::Create("GameManager");
     auto* game = controller->AddComponent<GameManager>();

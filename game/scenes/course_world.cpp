@@ -34,6 +34,7 @@
 #include "game/scenery/cover_fade.h"
 #include "game/scenery/rotating.h"
 #include "game/scenery/sliding.h"
+#include "game/scenery/turn_and_pause.h"
 #include "game/scenes/course_scenery.h"
 #include "game/scenes/track_kit/course_parser.h"
 #include "game/scenes/track_kit/track_blueprint.h"
@@ -258,10 +259,18 @@ Track* BuildTrack(const kit::CourseDef& course, int index, int playArea) {
             parts.push_back(part);
         }
         compound->SetParts(std::move(parts));
-        compound->SetMaterial(kBorder);
+        // A turntable is floor the ball rolls and rests on (its vanes catch rather than throw).
+        compound->SetMaterial(o.stepped ? kFairway : kBorder);
+        if (o.stepped) pivot->SetLayer(playArea);
         auto* body = pivot->AddComponent<engine::Rigidbody>();
         body->SetIsKinematic(true);
-        if (o.slides) {
+        if (o.stepped) {
+            auto* table = pivot->AddComponent<TurnAndPause>();
+            table->base = o.rotation;
+            table->schedule.step = o.turnStep;
+            table->schedule.speed = o.speed;
+            table->schedule.pause = o.pause;
+        } else if (o.slides) {
             auto* slide = pivot->AddComponent<Sliding>();
             slide->origin = o.pivot;
             slide->axis = o.slideAxis;

@@ -64,6 +64,17 @@ void HandLayout::Rebase() {
     Apply();
 }
 
+void HandLayout::PlaceAnew(const std::function<void()>& place) {
+    if (captured_)
+        for (const Base& b : bases_)
+            if (RectTransform* r = b.rect.Get()) {
+                Restore(b, *r, false);
+                r->gameObject().transform().SetLocalScale({b.scale.x, b.scale.y, 1});
+            }
+    if (place) place();
+    Rebase();
+}
+
 void HandLayout::Apply() {
     if (!captured_) return;
     const bool left = ComfortSettings::LeftHanded();

@@ -11,10 +11,11 @@
 //
 // Each element's layout as built is its base; Apply() derives every pass from the bases, so
 // it can run any number of times. A layout pass that places these elements anew (for a new
-// screen shape) calls Rebase() afterwards, which takes their geometry as the new
-// right-handed, medium base and applies the settings on top. Runs again by itself whenever
-// a comfort setting changes.
+// screen shape) runs inside PlaceAnew(), which hands it the elements at their right-handed,
+// medium base, takes what it leaves as the new base and applies the settings on top. Runs
+// again by itself whenever a comfort setting changes.
 
+#include <functional>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -42,6 +43,9 @@ public:
     void Apply();
     /// Takes the elements' current geometry as their right-handed, medium base, then Apply().
     void Rebase();
+    /// For a layout pass: puts every element back at its base (right-handed, medium), runs
+    /// `place`, which may move any of them, and takes the result as the new base.
+    void PlaceAnew(const std::function<void()>& place);
 
     bool LeftHandedApplied() const { return leftApplied_; }
 

@@ -32,6 +32,23 @@ bool InterfaceTextScale::ControlsClear() const {
     return true;
 }
 
+// How far (at most 1) a card may be scaled about its pivot to lie within the screen less
+// its margin; a card whose centre sits off the middle (the scoreboard a little above it)
+// runs out on its nearer edge first.
+float InterfaceTextScale::FitAboutPivot(const engine::Rect& full, engine::Vec2 pivot, engine::Vec2 screen) const {
+    float hold = 1;
+    const auto fit = [&hold](float from, float toLow, float toHigh, float low, float high) {
+        // `from`: the pivot; `low`, `high`: the card's edges; `toLow`, `toHigh`: the allowed ones.
+        if (from - low > 0) hold = std::min(hold, (from - toLow) / (from - low));
+        if (high - from > 0) hold = std::min(hold, (toHigh - from) / (high - from));
+    };
+    const engine::Vec2 gap = screen * (1 - margin) * 0.5f;
+    const engine::Vec2 at{full.x + pivot.x * full.width, full.y + pivot.y * full.height};
+    fit(at.x, gap.x, screen.x - gap.x, full.x, full.xMax());
+    fit(at.y, gap.y, screen.y - gap.y, full.y, full.yMax());
+    return hold;
+}
+
 void InterfaceTextScale::SetCanvasScale(engine::CanvasScaler& scaler, float s) {
     applied_ = s;
     if (scaler.referenceResolution != baseReference_ / s) scaler.referenceResolution = baseReference_ / s;
@@ -79,11 +96,7 @@ void InterfaceTextScale::Update() {
         // card to a new screen shape): that is the card's 100 % now.
         if (i < setScales_.size() && t.localScale() != setScales_[i]) baseScales_[i] = t.localScale();
         t.SetLocalScale(baseScales_[i]);
-        const engine::Rect full = panel->ScreenRect();
-        float hold = 1;
-        if (full.width > 0) hold = std::min(hold, screen.x * margin / full.width);
-        if (full.height > 0) hold = std::min(hold, screen.y * margin / full.height);
-        hold = std::max(hold, 1.0f / s);
+        const float hold = std::max(FitAboutPivot(panel->ScreenRect(), panel->pivot, screen), 1.0f / s);
         t.SetLocalScale({baseScales_[i].x * hold, baseScales_[i].y * hold, baseScales_[i].z});
         setScales_[i] = t.localScale();
     }

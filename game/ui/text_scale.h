@@ -41,6 +41,7 @@ public:
 private:
     bool ControlsClear() const;
     void SetCanvasScale(engine::CanvasScaler& scaler, float s);
+    float FitAboutPivot(const engine::Rect& full, engine::Vec2 pivot, engine::Vec2 screen) const;
 
     engine::Vec2 baseReference_{1920, 1080};
     std::vector<engine::Vec3> baseScales_;  // of `mustFit`, as built

@@ -1,5 +1,5 @@
 // minigolf-trackbot --course N [--track T]
-// minigolf-trackbot --course N --player ROUNDS [--track T] [--seed S] [--par-tolerance D]
+// minigolf-trackbot --course N --player ROUNDS [--track T] [--seed S] [--par-tolerance D] [--course-file F]
 //
 // Plays tracks headless through the real game: the real course scene, the real course
 // controller and saved game, shots through Ball::Hit. Before each shot it leaves the game
@@ -135,6 +135,9 @@ int main(int argc, char** argv) {
     cli.add_option("--course", course, "Course to play (0 park, 1 rooftops)")->required()->check(CLI::Range(0, 1));
     cli.add_option("--track", onlyTrack, "Play only this track (counting from 1)")->check(CLI::PositiveNumber);
     cli.add_option("--data-dir", dataDir, "Data folder to play in (default: a fresh temporary one)");
+    std::string courseFileOption;
+    cli.add_option("--course-file", courseFileOption,
+                   "With --player: play this course file in place of the built-in one (to try a track out)");
     trackbot::PlayerSettings player;
     player.rounds = 0;
     int parTolerance = 0;
@@ -162,11 +165,17 @@ int main(int argc, char** argv) {
     engine::DataFolder::SetOverride(folder);
     engine::Preferences::Reload();
 
-    const std::filesystem::path courseFile = std::filesystem::path(MINIGOLF_CONTENT_DIR) / "courses" /
-                                             (course == 0 ? "park.json" : "rooftops.json");
+    if (!courseFileOption.empty() && player.rounds == 0) {
+        std::fprintf(stderr, "--course-file needs --player: the real game plays only the built-in courses\n");
+        return 2;
+    }
+    const std::filesystem::path courseFile =
+        !courseFileOption.empty() ? std::filesystem::path(courseFileOption)
+                                  : std::filesystem::path(MINIGOLF_CONTENT_DIR) / "courses" /
+                                        (course == 0 ? "park.json" : "rooftops.json");
     game::trackkit::CourseResult parsed = game::trackkit::LoadCourseFile(courseFile);
     if (!parsed.ok()) {
-        for (const auto& e : parsed.errors) std::fprintf(stderr, "%s: %s\n", e.source.c_str(), e.reason.c_str());
+        for (const auto& e : parsed.errors) std::fprintf(stderr, "%s\n", e.Message().c_str());
         return 2;
     }
     const int trackCount = static_cast<int>(parsed.course->tracks.size());
@@ -238,6 +247,14 @@ int main(int argc, char** argv) {
             if (!g.RunUntil([&] { return Resting(g); }, 5)) {
                 failure = "the saved ball was not offered a shot";
                 break;
+            }
+            if (shot.wait > 0) {
+                // As a player waits for a turntable's next rest; it may carry the ball meanwhile.
+                g.RunUntil([] { return false; }, shot.wait);
+                if (!Resting(g)) {
+                    failure = "the ball was still moving when the planned wait was over";
+                    break;
+                }
             }
             const int before = g.gm().CurrentTrackHits();
             Ball::Instance()->Hit(shot.direction, shot.strength);

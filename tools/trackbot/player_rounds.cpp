@@ -45,7 +45,7 @@ int PlayRound(const ShotPlanner& planner, PlanningWorld& world, int track, const
             shot.direction = Turned(shot.direction, aim(*rng));
             shot.strength = std::clamp(shot.strength * (1.0f + strength(*rng)), 0.01f, 1.0f);
         }
-        const Outcome o = world.Shoot(ball, shot.direction, shot.strength, poses);
+        const Outcome o = world.Shoot(ball, shot.direction, shot.strength, poses, shot.wait);
         ++strokes;
         if (o.holed) break;
         // Off the play area the game puts the ball back at the start, the stroke counted.

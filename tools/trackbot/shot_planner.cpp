@@ -18,6 +18,8 @@
 #include "game/course/track.h"
 #include "game/scenery/rotating.h"
 #include "game/scenery/sliding.h"
+#include "engine/physics/collider.h"
+#include "game/scenery/turn_and_pause.h"
 #include "game/scenes/course_world.h"
 
 namespace kit = game::trackkit;
@@ -128,6 +130,7 @@ ObstaclePoses ObstaclePoses::Now() {
     ObstaclePoses poses;
     for (const Rotating* r : TurningObstacles()) poses.turning.push_back(r->transform().rotation());
     for (const Sliding* s : engine::Object::FindObjectsOfType<Sliding>()) poses.sliding.push_back(s->Elapsed());
+    for (const TurnAndPause* t : engine::Object::FindObjectsOfType<TurnAndPause>()) poses.turntables.push_back(t->Elapsed());
     return poses;
 }
 
@@ -136,6 +139,11 @@ struct PlanningWorld::Impl {
     game::CourseWorld world;
     Ball* ball = nullptr;
     engine::Rigidbody* body = nullptr;
+    // The course's moving obstacles, found once: the world keeps every object for its life,
+    // and looking them up again for each of the thousands of trials walks the whole course.
+    std::vector<Rotating*> turning;
+    std::vector<Sliding*> sliding;
+    std::vector<TurnAndPause*> tables;
     int track = -1;
     bool holed = false;
     engine::Handler<> onGoal{[this] { holed = true; }};
@@ -152,6 +160,9 @@ PlanningWorld::PlanningWorld(const std::filesystem::path& courseFile) : impl_(st
     impl_->ball = impl_->world.ball.Get();
     impl_->body = impl_->ball->gameObject().GetComponent<engine::Rigidbody>();
     engine.Frame(0.02f);
+    impl_->turning = TurningObstacles();
+    impl_->sliding = engine::Object::FindObjectsOfType<Sliding>();
+    impl_->tables = engine::Object::FindObjectsOfType<TurnAndPause>();
     Goal::OnGoal.Add(impl_->onGoal);
 }
 
@@ -166,15 +177,18 @@ void PlanningWorld::UseTrack(int track) {
     impl_->track = track;
 }
 
-Outcome PlanningWorld::Shoot(const Vec3& from, const Vec3& dir, float strength, const ObstaclePoses& obstacles) {
+Outcome PlanningWorld::Shoot(const Vec3& from, const Vec3& dir, float strength, const ObstaclePoses& obstacles,
+                             float wait) {
     Impl& w = *impl_;
     w.holed = false;
     w.body->Sleep();
     w.ball->transform().SetPosition(from);
-    // The obstacles are put in place by a teleport in the step of the push; their own move
-    // in that step would start from where they stood before, so they sit it out.
-    const std::vector<Rotating*> turning = TurningObstacles();
-    const std::vector<Sliding*> sliding = engine::Object::FindObjectsOfType<Sliding>();
+    // The obstacles are put in place by a teleport in the step of the push (or the first
+    // step of the wait); their own move in that step would start from where they stood
+    // before, so they sit it out.
+    const std::vector<Rotating*>& turning = w.turning;
+    const std::vector<Sliding*>& sliding = w.sliding;
+    const std::vector<TurnAndPause*>& tables = w.tables;
     if (obstacles.turning.size() == turning.size())
         for (std::size_t i = 0; i < turning.size(); ++i) {
             turning[i]->transform().SetRotation(obstacles.turning[i]);
@@ -185,10 +199,31 @@ Outcome PlanningWorld::Shoot(const Vec3& from, const Vec3& dir, float strength, 
             sliding[i]->SetElapsed(obstacles.sliding[i]);
             sliding[i]->SetEnabled(false);
         }
+    if (obstacles.turntables.size() == tables.size())
+        for (std::size_t i = 0; i < tables.size(); ++i) {
+            tables[i]->SetElapsed(obstacles.turntables[i]);
+            tables[i]->SetEnabled(false);
+        }
+    auto resume = [&] {
+        for (Rotating* r : turning) r->SetEnabled(true);
+        for (Sliding* s : sliding) s->SetEnabled(true);
+        for (TurnAndPause* t : tables) t->SetEnabled(true);
+    };
+    if (wait > 0) {
+        w.engine.Frame(0.01f);  // the poses taken over, the ball put down
+        resume();
+        // The obstacles held still for that step; the wait makes up for it.
+        for (float t = 0.01f; t < wait; t += 0.01f) w.engine.Frame(0.01f);
+        if (!w.body->IsSleeping()) {
+            Outcome moving;
+            moving.onPlayArea = false;
+            moving.rest = Vec3(0, -1e6f, 0);  // no shot: worth nothing to the planner
+            return moving;
+        }
+    }
     w.body->AddForce(dir * strength * w.ball->MaxStrength(), engine::ForceMode::Force);
     w.engine.Frame(0.01f);  // one step: the push
-    for (Rotating* r : turning) r->SetEnabled(true);
-    for (Sliding* s : sliding) s->SetEnabled(true);
+    resume();
     bool fell = false;
     for (int frame = 0; frame < 150 && !w.holed; ++frame) {  // up to 15 s
         w.engine.Frame(0.1f);
@@ -205,6 +240,28 @@ Outcome PlanningWorld::Shoot(const Vec3& from, const Vec3& dir, float strength, 
     return out;
 }
 
+std::vector<float> PlanningWorld::Waits(const ObstaclePoses& obstacles) const {
+    std::vector<float> waits{0};
+    const std::vector<TurnAndPause*>& tables = impl_->tables;
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        // Only the current track's colliders are enabled.
+        const auto* shape = tables[i]->gameObject().GetComponent<engine::CompoundCollider>();
+        if (!shape || !shape->enabled()) continue;
+        const TurnSchedule& s = tables[i]->schedule;
+        const float now = i < obstacles.turntables.size() ? obstacles.turntables[i] : tables[i]->Elapsed();
+        const float cycle = s.Cycle();
+        // Into the pause far enough for a carried ball to have settled and been offered its shot.
+        const float settle = std::min(0.8f, 0.8f * s.pause);
+        const float into = now - std::floor(now / cycle) * cycle;
+        float next = into < s.pause ? 0 : cycle - into;  // the next rest begins
+        for (int k = 0; k < 4; ++k, next += cycle) {
+            const float at = next + settle;
+            if (at > 0.05f && at < 20.0f) waits.push_back(at);
+        }
+    }
+    return waits;
+}
+
 Vec3 ShotPlanner::StartOf(int track) const { return fields_[static_cast<std::size_t>(track)].blueprint.start.position; }
 
 Shot ShotPlanner::Plan(int track, const Vec3& ballPosition, const ObstaclePoses& obstacles) const {
@@ -214,8 +271,9 @@ Shot ShotPlanner::Plan(int track, const Vec3& ballPosition, const ObstaclePoses&
 
 Shot ShotPlanner::Plan(int track, const Vec3& ballPosition, PlanningWorld& world, const ObstaclePoses& obstacles) const {
     world.UseTrack(track);
+    float wait = 0;
     auto trial = [&](const Vec3& dir, float strength) {
-        const Outcome o = world.Shoot(ballPosition, dir, strength, obstacles);
+        const Outcome o = world.Shoot(ballPosition, dir, strength, obstacles, wait);
         return Trial{o.holed, o.rest};
     };
 
@@ -238,13 +296,19 @@ Shot ShotPlanner::Plan(int track, const Vec3& ballPosition, PlanningWorld& world
         const float left = t.holed ? 0.0f : Remaining(track, t.rest);
         const bool better = (t.holed && !best.holes) ||
                             (t.holed == best.holes && (t.holed ? strength < best.strength : left < best.remaining));
-        if (better) best = {dirAt(yaw), strength, t.holed, left};
+        if (better) best = {dirAt(yaw), strength, wait, t.holed, left};
     };
-    // Coarse: every 10 degrees (towards the hole first), seven strengths.
-    for (int a = 0; a < 36 && !best.holes; ++a) {
-        const float yaw = baseYaw + static_cast<float>((a % 2 ? 1 : -1) * ((a + 1) / 2) * 10);
-        for (float s : {0.12f, 0.2f, 0.3f, 0.42f, 0.56f, 0.75f, 1.0f}) consider(yaw, s);
+    // Coarse: every 10 degrees (towards the hole first), seven strengths; on a track with a
+    // turntable, now and in each of its next rests.
+    for (const float w : world.Waits(obstacles)) {
+        wait = w;
+        for (int a = 0; a < 36 && !best.holes; ++a) {
+            const float yaw = baseYaw + static_cast<float>((a % 2 ? 1 : -1) * ((a + 1) / 2) * 10);
+            for (float s : {0.12f, 0.2f, 0.3f, 0.42f, 0.56f, 0.75f, 1.0f}) consider(yaw, s);
+        }
+        if (best.holes) break;
     }
+    wait = best.wait;
     // Fine: around the best coarse shot.
     const float coarseYaw = std::atan2(best.direction.x, best.direction.z) * engine::math::kRad2Deg;
     const float coarseStrength = best.strength;

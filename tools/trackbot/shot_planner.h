@@ -20,19 +20,22 @@ namespace trackbot {
 struct Shot {
     engine::Vec3 direction{0, 0, 1};
     float strength = 0.5f;  // relative, 0..1
+    float wait = 0;         // seconds to wait before taking it (a turntable's next rest)
     bool holes = false;     // the trial dropped into the goal
     float remaining = 0;    // fairway distance left after the trial
 };
 
 /// Where the moving obstacles stand, in the order the course builds them: the turning ones'
-/// rotations and the sliding ones' time into their swing. Empty: wherever they are.
+/// rotations, the sliding ones' time into their swing and the turntables' time into their
+/// schedule. Empty: wherever they are.
 struct ObstaclePoses {
     std::vector<engine::Quat> turning;
     std::vector<float> sliding;
+    std::vector<float> turntables;
 
     /// The poses in the running engine's scenes now.
     static ObstaclePoses Now();
-    bool empty() const { return turning.empty() && sliding.empty(); }
+    bool empty() const { return turning.empty() && sliding.empty() && turntables.empty(); }
 };
 
 /// Where one shot ended.
@@ -53,10 +56,15 @@ public:
 
     /// Switches the colliders to `track` (only its pieces take part).
     void UseTrack(int track);
-    /// Puts the ball at rest at `from` (and the obstacles as `obstacles` says, unless empty)
-    /// and hits it as Ball::Hit does; watches until it rests, drops in, falls off, or 15 s pass.
+    /// Puts the ball at rest at `from` (and the obstacles as `obstacles` says, unless empty),
+    /// waits `wait` seconds (a turntable may carry it meanwhile) and hits it as Ball::Hit
+    /// does; watches until it rests, drops in, falls off, or 15 s pass. A ball still moving
+    /// when the wait is over cannot be hit: the outcome is then off the play area.
     Outcome Shoot(const engine::Vec3& from, const engine::Vec3& direction, float strength,
-                  const ObstaclePoses& obstacles = {});
+                  const ObstaclePoses& obstacles = {}, float wait = 0);
+    /// Seconds to wait from the moment `obstacles` describes for a shot worth trying on the
+    /// current track: 0, and a moment into each of the next rests of its turntables.
+    std::vector<float> Waits(const ObstaclePoses& obstacles) const;
 
 private:
     struct Impl;

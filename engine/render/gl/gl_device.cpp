@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -14,6 +16,8 @@
 #include <GLES3/gl3.h>  // WebGL 2, which is OpenGL ES 3.0: no loader needed
 // Named by the desktop paths only (srgbTargets is off on OpenGL ES).
 #define GL_FRAMEBUFFER_SRGB 0x8DB9
+#define GL_TEXTURE_SRGB_DECODE_EXT 0x8A48
+#define GL_SKIP_DECODE_EXT 0x8A4A
 #else
 #include <epoxy/gl.h>
 #endif
@@ -88,6 +92,16 @@ bool Build(Program& p, const char* vs, const char* fs, bool es, std::string& err
     return true;
 }
 
+bool HasExtension(const char* name) {
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        const auto* e = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+        if (e && std::strcmp(e, name) == 0) return true;
+    }
+    return false;
+}
+
 // How many screens the overlay's triangles cover together (what blending them costs).
 float CoveredScreens(const OverlayBatch& batch) {
     double area = 0;
@@ -138,7 +152,10 @@ struct GlDevice::Impl {
     GlDeviceOptions options;
     bool ok = false;
     bool abandoned = false;  // the context is gone: its names are dead and never deleted
-    Program shadow, sky, overlay, maskOverlay, plainOverlay, composite;
+    Program shadow, sky, overlay, maskOverlay, plainOverlay, composite, viewComposite;
+    // The view can be sampled as the bytes it stores (ES targets are not sRGB; desktop ones
+    // need EXT_texture_sRGB_decode), so a kept interface is laid over it as it is copied.
+    bool viewSampledRaw = false;
     std::unordered_map<LitFeatures, LitProgram> litPrograms;
     bool failed = false;  // a variant failed to build (logged once)
     std::uint64_t passSerial = 0;
@@ -147,6 +164,8 @@ struct GlDevice::Impl {
     std::string rendererName;
 
     int width = 0, height = 0, samples = -1;
+    // The 3D view's own size: the window's times the level's render scale.
+    int viewWidth = 0, viewHeight = 0;
     // The 3D view is drawn into msaaFbo (when multisampled) and resolved into sceneFbo, or
     // drawn into sceneFbo directly; it is kept there so a frame that changes only the
     // overlay copies it instead of drawing it again. Each frame copies it to the window and
@@ -187,10 +206,15 @@ struct GlDevice::Impl {
     std::unordered_map<std::uint64_t, GpuTexture> textures;
     std::unordered_map<std::uint64_t, GpuProbe> probes;
     std::uint64_t frameNo = 0;
+    DeviceWork work;
+    // A few pixels of the view's own formats (and samples): the first draw of a program into
+    // it makes the driver finish that program for the view without touching the kept one.
+    GLuint prepareFbo = 0, prepareColor = 0, prepareDepth = 0;
+    int prepareShadowPasses = 0;
 
     std::string Init();
     ~Impl();
-    void EnsureTargets(int w, int h, int wantSamples);
+    void EnsureTargets(int w, int h, int wantSamples, float scale);
     void DestroyTargets();
     void EnsurePicture();
     void ComposeOnto(GLuint fbo, const OverlayBatch& batch);
@@ -199,7 +223,11 @@ struct GlDevice::Impl {
     void EnsureStaticShadow();
     GpuMesh& Upload(const Mesh& mesh);
     GLuint TextureFor(const Texture& texture);
-    void ShadowPass(const FrameData& f);
+    /// True when the map was drawn whole (not kept, not just patched where things moved).
+    bool ShadowPass(const FrameData& f);
+    bool Prepare(const FrameData& f, const OverlayBatch& batch, double budgetSeconds);
+    bool FirstDraw(const FrameData& f, const engine::DrawItem& item) const;
+    void EnsurePrepareTarget();
     void DrawSky(const FrameData& f, const Mat4& viewProj);
     void DrawScene(const FrameData& f, const PassView& view, bool withTransparent, float reach = 0);
     void DrawItem(const FrameData& f, const engine::DrawItem& item, const PassView& view);
@@ -222,10 +250,15 @@ std::string GlDevice::Impl::Init() {
         return "overlay program: " + error;
     if (!Build(plainOverlay, kOverlayVertex, kOverlayFragment, options.es, error)) return "overlay program: " + error;
     if (!Build(composite, kCompositeVertex, kCompositeFragment, options.es, error)) return "composite program: " + error;
+    if (!Build(viewComposite, kCompositeVertex, kViewCompositeFragment, options.es, error))
+        return "composite program: " + error;
+    glUseProgram(viewComposite.id);
+    glUniform1i(viewComposite.U("uView"), 1);
+    viewSampledRaw = !srgbTargets || HasExtension("GL_EXT_texture_sRGB_decode");
     // The plainest lit variant proves the shared source builds here.
     if (!UseLit(kLitLighting | kLitVertexColor, FrameData{}, PassView{})) return "lit program: see the log";
 
-    for (Program* p : {&overlay, &maskOverlay, &composite}) {
+    for (Program* p : {&overlay, &maskOverlay, &composite, &viewComposite}) {
         glUseProgram(p->id);
         glUniform1i(p->U("uTexture"), 0);
     }
@@ -298,7 +331,7 @@ GlDevice::Impl::~Impl() {
     glDeleteTextures(1, &whiteTex);
     glDeleteTextures(1, &dummyDepth);
     glDeleteTextures(1, &dummyCube);
-    for (Program* p : {&shadow, &sky, &overlay, &maskOverlay, &plainOverlay, &composite})
+    for (Program* p : {&shadow, &sky, &overlay, &maskOverlay, &plainOverlay, &composite, &viewComposite})
         if (p->id) glDeleteProgram(p->id);
     for (auto& [features, p] : litPrograms)
         if (p.program.id) glDeleteProgram(p.program.id);
@@ -315,18 +348,27 @@ void GlDevice::Impl::DestroyTargets() {
     glDeleteRenderbuffers(1, &pictureColor);
     glDeleteFramebuffers(1, &overlayFbo);
     glDeleteTextures(1, &overlayColor);
+    glDeleteFramebuffers(1, &prepareFbo);
+    glDeleteRenderbuffers(1, &prepareColor);
+    glDeleteRenderbuffers(1, &prepareDepth);
+    prepareFbo = prepareColor = prepareDepth = 0;
     msaaFbo = msaaColor = msaaDepth = sceneFbo = sceneColor = sceneDepth = pictureFbo = pictureColor = 0;
     overlayFbo = overlayColor = 0;
     hasFrame = hasScene = overlayKept = overlayFromKept = false;
 }
 
-void GlDevice::Impl::EnsureTargets(int w, int h, int wantSamples) {
+void GlDevice::Impl::EnsureTargets(int w, int h, int wantSamples, float scale) {
     int s = wantSamples <= 1 ? 0 : std::min(wantSamples, static_cast<int>(maxSamples));
     if (s == 1) s = 0;
-    if (w == width && h == height && s == samples && sceneFbo) return;
+    scale = std::clamp(scale, 0.25f, 1.0f);
+    const int vw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * scale)));
+    const int vh = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * scale)));
+    if (w == width && h == height && vw == viewWidth && vh == viewHeight && s == samples && sceneFbo) return;
     DestroyTargets();
     width = w;
     height = h;
+    viewWidth = vw;
+    viewHeight = vh;
     samples = s;
 
     const GLenum sceneFormat = srgbTargets ? GL_SRGB8_ALPHA8 : GL_RGBA8;
@@ -335,11 +377,11 @@ void GlDevice::Impl::EnsureTargets(int w, int h, int wantSamples) {
         glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
         glGenRenderbuffers(1, &msaaColor);
         glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, sceneFormat, w, h);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, sceneFormat, vw, vh);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
         glGenRenderbuffers(1, &msaaDepth);
         glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, vw, vh);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             Log::Warning("Render: multisampled target incomplete; drawing without MSAA");
@@ -354,16 +396,22 @@ void GlDevice::Impl::EnsureTargets(int w, int h, int wantSamples) {
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
     glGenTextures(1, &sceneColor);
     glBindTexture(GL_TEXTURE_2D, sceneColor);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(sceneFormat), w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(sceneFormat), vw, vh, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // Sampled only by the pass that lays a kept interface over it, which stretches it as
+    // the copy does and reads its bytes as they are.
+    const GLint filter = vw != w || vh != h ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (srgbTargets && viewSampledRaw) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SRGB_DECODE_EXT, GL_SKIP_DECODE_EXT);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
     // With MSAA the view is drawn (with depth) into the multisampled target and only its
     // colours land here: a depth buffer of the window's size would sit unused.
     if (!msaaFbo) {
         glGenRenderbuffers(1, &sceneDepth);
         glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, vw, vh);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
     }
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("Render: view target incomplete");
@@ -384,11 +432,40 @@ void GlDevice::Impl::EnsurePicture() {
 }
 
 void GlDevice::Impl::ComposeOnto(GLuint fbo, const OverlayBatch& batch) {
+    // A WebGL page clears the window's buffer after showing it, lazily: at the frame's first
+    // clear or draw call, and a blit is not one. A frame that only copies the kept view there
+    // would have it wiped by the overlay's first draw. A clear of our own takes that clear
+    // first; it is also what a tiled phone GPU wants before a buffer is written whole.
+    if (fbo == 0 && options.es) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    if (overlayFromKept && viewSampledRaw) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(0, 0, width, height);
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glUseProgram(viewComposite.id);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, sceneColor);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, overlayColor);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        return;
+    }
     // With the conversion off, copies from the sRGB view move bytes as they are; the
-    // overlay blends in sRGB, as its colours are given.
+    // overlay blends in sRGB, as its colours are given. A view drawn smaller is stretched
+    // with filtering.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    const bool scaled = viewWidth != width || viewHeight != height;
+    glBlitFramebuffer(0, 0, viewWidth, viewHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      scaled ? GL_LINEAR : GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, width, height);
     if (!overlayFromKept) {
@@ -480,6 +557,7 @@ GpuMesh& GlDevice::Impl::Upload(const Mesh& mesh) {
     GpuMesh& g = meshes[mesh.id()];
     g.lastUsed = frameNo;
     if (g.revision == mesh.revision()) return g;
+    ++(g.vao ? work.meshesRenewed : work.meshesAdded);
     if (!g.vao) {
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
@@ -513,6 +591,7 @@ GLuint GlDevice::Impl::TextureFor(const Texture& t) {
     GpuTexture& g = textures[t.id()];
     g.lastUsed = frameNo;
     if (g.revision == t.revision()) return g.tex;
+    ++(g.tex ? work.texturesRenewed : work.texturesAdded);
     if (!g.tex) glGenTextures(1, &g.tex);
     glBindTexture(GL_TEXTURE_2D, g.tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -539,9 +618,15 @@ GLuint GlDevice::Impl::TextureFor(const Texture& t) {
     return g.tex;
 }
 
-void GlDevice::Impl::ShadowPass(const FrameData& f) {
+namespace {
+
+bool ShadowsDrawn(const FrameData& f) { return f.sunShadows && f.hasCamera && !f.opaque.empty(); }
+
+}  // namespace
+
+bool GlDevice::Impl::ShadowPass(const FrameData& f) {
     shadowValid = false;
-    if (!f.sunShadows || !f.hasCamera || f.opaque.empty()) return;
+    if (!ShadowsDrawn(f)) return false;
     EnsureShadow(std::max(256, f.quality.shadowResolution));
 
     // The map covers what the camera sees (out to shadowDistance) of the part of the world
@@ -626,7 +711,7 @@ void GlDevice::Impl::ShadowPass(const FrameData& f) {
         casters.push_back({key.value(), item.bounds});
     }
     const ShadowPlan plan = shadowCache.Next(lightViewProj, shadowResolution, casters);
-    if (plan.keep) return;
+    if (plan.keep) return false;
     ++shadowDraws;
 
     glEnable(GL_DEPTH_TEST);
@@ -669,6 +754,9 @@ void GlDevice::Impl::ShadowPass(const FrameData& f) {
         draw(plan.statics);
     }
     draw(plan.dynamics);
+    const bool whole = plan.bakeStatic || !plan.fromStatic;
+    if (whole) ++work.wholeShadowMaps;
+    return whole;
 }
 
 void GlDevice::Impl::DrawSky(const FrameData& f, const Mat4& viewProj) {
@@ -741,6 +829,7 @@ Program* GlDevice::Impl::UseLit(LitFeatures features, const FrameData& f, const 
         glUniform1i(p.program.U("uShadowMap"), 1);
         glUniform1i(p.program.U("uProbe"), 2);
         it = litPrograms.emplace(features, std::move(p)).first;
+        ++work.programsBuilt;
     }
     LitProgram& lp = it->second;
     glUseProgram(lp.program.id);
@@ -823,7 +912,8 @@ void GlDevice::Impl::DrawItem(const FrameData& f, const engine::DrawItem& item, 
     glUniform4f(lit->U("uBaseColor"), base.x, base.y, base.z, m.color.a);
     if (features & kLitSpecular) {
         glUniform1f(lit->U("uSpecular"), m.specular);
-        glUniform1f(lit->U("uShininess"), 6.0f + 250.0f * m.smoothness * m.smoothness);
+        constexpr float kLog2E = 1.44269504f;
+        glUniform1f(lit->U("uShininess"), (6.0f + 250.0f * m.smoothness * m.smoothness) * kLog2E);
     }
     if (features & kLitReflection) glUniform1f(lit->U("uReflectivity"), m.reflectivity);
     if (features & kLitDash) glUniform2f(lit->U("uDash"), item.dashLength, item.gapLength);
@@ -918,6 +1008,120 @@ void GlDevice::Impl::Sweep() {
     }
 }
 
+// [SECTION] preparing a scene before it is shown
+
+void GlDevice::Impl::EnsurePrepareTarget() {
+    if (prepareFbo) return;
+    constexpr int kSide = 4;
+    const GLenum format = srgbTargets ? GL_SRGB8_ALPHA8 : GL_RGBA8;
+    glGenFramebuffers(1, &prepareFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, prepareFbo);
+    glGenRenderbuffers(1, &prepareColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, prepareColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, kSide, kSide);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, prepareColor);
+    glGenRenderbuffers(1, &prepareDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, prepareDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, kSide, kSide);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, prepareDepth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("Render: preparing target incomplete");
+}
+
+// Whether drawing `item` would build a program or upload its mesh or texture for the first
+// time. Later uploads of a changed mesh (the aim line, say) are an ordinary frame's work.
+bool GlDevice::Impl::FirstDraw(const FrameData& f, const engine::DrawItem& item) const {
+    const LitFeatures features = FeaturesFor(f, item);
+    if (!litPrograms.contains(features) || !meshes.contains(item.mesh->id())) return true;
+    return (features & kLitTexture) && !textures.contains(item.material->texture->id());
+}
+
+bool GlDevice::Impl::Prepare(const FrameData& f, const OverlayBatch& batch, double budgetSeconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    int pieces = 0;
+    // At least one piece a frame, so a slow device still gets there.
+    auto more = [&] {
+        return pieces == 0 || std::chrono::duration<double>(Clock::now() - start).count() < budgetSeconds;
+    };
+    auto done = [&] {
+        glFlush();  // the driver's threads draw this frame's pieces now, not in the first shown frame
+        return false;
+    };
+
+    // The interface's pictures, and the glyphs its new text added to a font's atlas.
+    for (const auto& cmd : batch.commands()) {
+        if (!cmd.texture) continue;
+        const auto known = textures.find(cmd.texture->id());
+        if (known != textures.end() && known->second.revision == cmd.texture->revision()) continue;
+        if (!more()) return done();
+        TextureFor(*cmd.texture);
+        ++pieces;
+    }
+
+    if (f.hasCamera) {
+        EnsureTargets(f.width, f.height, f.quality.antiAliasing, f.quality.renderScale);
+        // The variants are picked as the frame will pick them, shadows included.
+        shadowValid = ShadowsDrawn(f);
+        if (shadowValid) EnsureShadow(std::max(256, f.quality.shadowResolution));
+        const PassView view{f.projection * f.view, f.eye, false};
+        bool bound = false;
+        bool stopped = false;
+        auto prepare = [&](const std::vector<engine::DrawItem>& items, bool transparent) {
+            for (const engine::DrawItem& item : items) {
+                if (stopped || !FirstDraw(f, item)) continue;
+                if (!more()) {
+                    stopped = true;
+                    return;
+                }
+                if (!bound) {
+                    EnsurePrepareTarget();
+                    glBindFramebuffer(GL_FRAMEBUFFER, prepareFbo);
+                    glViewport(0, 0, 4, 4);
+                    if (srgbTargets) glEnable(GL_FRAMEBUFFER_SRGB);
+                    glActiveTexture(GL_TEXTURE1);
+                    glBindTexture(GL_TEXTURE_2D, shadowValid ? shadowTex : dummyDepth);
+                    glActiveTexture(GL_TEXTURE0);
+                    ++passSerial;
+                    bound = true;
+                }
+                // The state the view's pass draws it with (see DrawScene).
+                glEnable(GL_DEPTH_TEST);
+                glDepthFunc(GL_LEQUAL);
+                if (transparent) {
+                    glEnable(GL_BLEND);
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+                    glDepthMask(GL_FALSE);
+                } else {
+                    glDisable(GL_BLEND);
+                    glDepthMask(GL_TRUE);
+                }
+                DrawItem(f, item, view);
+                ++pieces;
+            }
+        };
+        prepare(f.opaque, false);
+        prepare(f.transparent, true);
+        if (bound) {
+            glDepthMask(GL_TRUE);
+            glDisable(GL_BLEND);
+            if (srgbTargets) glDisable(GL_FRAMEBUFFER_SRGB);
+            glBindVertexArray(0);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
+    }
+    if (pieces > 0) return done();
+
+    // The shadow map in frames of its own: drawn whole, then (when something is still
+    // moving) the still casters' map. A fit that follows the camera would be drawn whole
+    // every frame; that is an ordinary frame's cost, so it is not waited for.
+    constexpr int kMostShadowPasses = 3;
+    if (prepareShadowPasses < kMostShadowPasses && ShadowPass(f)) {
+        ++prepareShadowPasses;
+        return done();
+    }
+    return true;
+}
+
 // [SECTION] GlDevice
 
 GlDevice::GlDevice(GlDeviceOptions options) : impl_(std::make_unique<Impl>()) {
@@ -931,6 +1135,8 @@ GlDevice::~GlDevice() = default;
 
 bool GlDevice::ok() const { return impl_->ok; }
 int GlDevice::samples() const { return std::max(0, impl_->samples); }
+int GlDevice::viewWidth() const { return impl_->viewWidth; }
+int GlDevice::viewHeight() const { return impl_->viewHeight; }
 
 const std::string& GlDevice::rendererName() const { return impl_->rendererName; }
 
@@ -948,21 +1154,12 @@ void GlDevice::DrawFrame(const FrameData& f, const OverlayBatch& overlay) {
     Impl& d = *impl_;
     if (!d.ok) return;
     ++d.frameNo;
-    d.EnsureTargets(f.width, f.height, f.quality.antiAliasing);
+    d.EnsureTargets(f.width, f.height, f.quality.antiAliasing, f.quality.renderScale);
 
-#if defined(__EMSCRIPTEN__)
-    // In the browser a course's 3D view kept from an earlier frame came back black under
-    // the interface after a course load (until the camera moved), though the same frames
-    // keep it natively; until that is understood, every drawn frame draws the view there.
-    // Frames with nothing new are still not drawn at all.
-    constexpr bool kTrustKeptView = false;
-#else
-    constexpr bool kTrustKeptView = true;
-#endif
-    if (f.sceneChanged || !d.hasScene || !kTrustKeptView) {
+    if (f.sceneChanged || !d.hasScene) {
         d.ShadowPass(f);
         glBindFramebuffer(GL_FRAMEBUFFER, d.msaaFbo ? d.msaaFbo : d.sceneFbo);
-        glViewport(0, 0, f.width, f.height);
+        glViewport(0, 0, d.viewWidth, d.viewHeight);
         glDepthMask(GL_TRUE);
         glClearColor(f.skyHorizon.r, f.skyHorizon.g, f.skyHorizon.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -972,7 +1169,8 @@ void GlDevice::DrawFrame(const FrameData& f, const OverlayBatch& overlay) {
         if (d.msaaFbo) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, d.msaaFbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.sceneFbo);
-            glBlitFramebuffer(0, 0, f.width, f.height, 0, 0, f.width, f.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBlitFramebuffer(0, 0, d.viewWidth, d.viewHeight, 0, 0, d.viewWidth, d.viewHeight, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
         }
         d.hasScene = true;
     }
@@ -1046,6 +1244,7 @@ void GlDevice::RenderProbe(const ReflectionProbe& probe, Vec3 position, const Fr
         d.DrawScene(f, {proj * view, position, true}, false, kReach);
     }
     d.probeTarget = 0;
+    d.work.probeFaces += static_cast<std::uint64_t>(faces);
     if (p.complete) p.nextFace = (p.nextFace + 1) % 6;
     p.complete = true;
     if (d.srgbTargets) glDisable(GL_FRAMEBUFFER_SRGB);
@@ -1068,6 +1267,37 @@ bool GlDevice::ReadLastFrame(PixelImage& out) {
     return true;
 }
 
+bool GlDevice::Prepare(const FrameData& frame, const OverlayBatch& overlay, double budgetSeconds) {
+    return !impl_->ok || impl_->Prepare(frame, overlay, budgetSeconds);
+}
+
+void GlDevice::StartPreparing() { impl_->prepareShadowPasses = 0; }
+
+DeviceWork GlDevice::work() const { return impl_->work; }
+
+void GlDevice::DrawCover(Color color, int width, int height) {
+    Impl& d = *impl_;
+    if (!d.ok) return;
+    ++d.frameNo;
+    // At the scale the view is drawn at now: the next frame's view keeps its targets.
+    const float scale = d.width > 0 ? static_cast<float>(d.viewWidth) / static_cast<float>(d.width) : 1.0f;
+    d.EnsureTargets(width, height, d.samples < 0 ? 0 : d.samples, scale);
+    // Kept in the view's target too, so a screenshot meanwhile shows what is on screen;
+    // both targets store the colour as given (no sRGB conversion while clearing).
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(color.r, color.g, color.b, 1);
+    for (GLuint fbo : {d.sceneFbo, GLuint{0}}) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(0, 0, width, height);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    d.lastOverlay = OverlayBatch();
+    d.hasScene = false;  // the next frame draws its view whatever it holds
+    d.hasFrame = true;
+    d.overlayKept = d.overlayFromKept = false;
+    if (d.options.present) d.options.present();
+}
+
 void GlDevice::Finish() {
     if (impl_->ok) glFinish();
 }
@@ -1080,7 +1310,7 @@ void GlDevice::Abandon() {
 std::string CheckShaders(bool es) {
     const std::pair<const char*, const char*> programs[] = {
         {kShadowVertex, kShadowFragment}, {kSkyVertex, kSkyFragment}, {kOverlayVertex, kOverlayFragment},
-        {kCompositeVertex, kCompositeFragment}};
+        {kCompositeVertex, kCompositeFragment}, {kCompositeVertex, kViewCompositeFragment}};
     for (const auto& [vs, fs] : programs) {
         Program p;
         std::string error;

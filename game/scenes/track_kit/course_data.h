@@ -77,7 +77,7 @@ struct PropDef {
     float scale = 1;
 };
 
-enum class ObstacleKind { None, Bar, Windmill, Bumper, Gate, Slider };
+enum class ObstacleKind { None, Bar, Windmill, Bumper, Gate, Slider, Turntable };
 
 /// A piece standing on the fairway. The moving ones turn or slide at a steady rate:
 ///  Bar: a post at `at` with a bar of `length` (full length) sweeping at ball height about
@@ -88,6 +88,12 @@ enum class ObstacleKind { None, Bar, Windmill, Bumper, Gate, Slider };
 ///  Slider: a block that slides to and fro across `facing` through `at`; `length` is the
 ///       full travel, `speed` the degrees per second of its swing (360 = one trip there and
 ///       back per second), `phase` where in the swing it starts.
+///  Turntable: a disc filling the tile at `at` (its centre), flush with the floor, with four
+///       vanes from its hub to its rim, in a round fence open towards each playable
+///       neighbour. It rests for `pause` seconds, turns by `turn` degrees at `speed`
+///       degrees per second (the sign picks the sense), rests again, and so on; a ball in a
+///       vane's pocket rides round with it. At `phase` 0 the vanes point to the tile's
+///       corners, so at every rest each pocket faces one side of the tile.
 /// And the still ones:
 ///  Bumper: a round post at `at` of diameter `length` that throws the ball back livelier
 ///       than a border does.
@@ -100,10 +106,13 @@ struct ObstacleDef {
     float speed = 60;                      // degrees per second; the sign picks the turning sense
     float length = 0.8f;                   // world units
     float phase = 0;                       // starting angle in degrees
+    float turn = 90;                       // turntable: degrees per turn, a multiple of 90
+    float pause = 2;                       // turntable: seconds of rest between turns
 };
 
 inline bool IsMoving(ObstacleKind k) {
-    return k == ObstacleKind::Bar || k == ObstacleKind::Windmill || k == ObstacleKind::Slider;
+    return k == ObstacleKind::Bar || k == ObstacleKind::Windmill || k == ObstacleKind::Slider ||
+           k == ObstacleKind::Turntable;
 }
 
 /// A quarter-circle corner: a curved wall of radius `outer` (tiles) around `centre`, a tile

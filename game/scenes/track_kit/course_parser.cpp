@@ -359,6 +359,10 @@ void ReadProps(Reader& r, const json& list, TrackDef& t) {
 // only a perfect shot would pass and the gate would play as a wall.
 constexpr float kGateMinBalls = 1.5f;
 
+// Shortest rest of a turntable between turns: the ball it carried needs about half a second
+// to settle and be offered its shot, and the player a moment to take it.
+constexpr float kMinTurntablePause = 1.0f;
+
 // Most pieces a track may carry: enough for a crowded field of bumpers, few enough that a
 // hostile file cannot make a track cost more to build than the rest of the course.
 constexpr std::size_t kMaxObstacles = 24;
@@ -368,7 +372,7 @@ void ReadObstacle(Reader& r, const json& o, TrackDef& t, const KitDimensions& ki
         r.Fail(what + " must be an object");
         return;
     }
-    CheckKeys(r, o, what, {"kind", "at", "speed", "length", "facing", "phase"});
+    CheckKeys(r, o, what, {"kind", "at", "speed", "length", "facing", "phase", "turn", "pause"});
     ObstacleDef ob;
     auto kind = o.find("kind");
     const std::string k = kind != o.end() && kind->is_string() ? kind->get<std::string>() : "";
@@ -377,8 +381,9 @@ void ReadObstacle(Reader& r, const json& o, TrackDef& t, const KitDimensions& ki
     else if (k == "bumper") ob.kind = ObstacleKind::Bumper, ob.length = 0.2f;
     else if (k == "gate") ob.kind = ObstacleKind::Gate, ob.length = 0.3f;
     else if (k == "slider") ob.kind = ObstacleKind::Slider, ob.length = 0.6f;
+    else if (k == "turntable") ob.kind = ObstacleKind::Turntable;
     else {
-        r.Fail(what + ": 'kind' must be \"bar\", \"windmill\", \"bumper\", \"gate\" or \"slider\"");
+        r.Fail(what + ": 'kind' must be \"bar\", \"windmill\", \"bumper\", \"gate\", \"slider\" or \"turntable\"");
         return;
     }
     auto at = o.find("at");
@@ -393,6 +398,11 @@ void ReadObstacle(Reader& r, const json& o, TrackDef& t, const KitDimensions& ki
     ReadNumber(r, o, "length", ob.length, 0.1f, 4 * kit.tileSize, what);
     ReadNumber(r, o, "phase", ob.phase, -360, 360, what);
     if (auto f = o.find("facing"); f != o.end()) ReadDirection(r, *f, ob.facing, what + ": 'facing'");
+    const bool turntable = ob.kind == ObstacleKind::Turntable;
+    if (!turntable && (o.contains("turn") || o.contains("pause")))
+        r.Fail(what + ": 'turn' and 'pause' belong to a turntable");
+    ReadNumber(r, o, "turn", ob.turn, 90, 270, what);
+    ReadNumber(r, o, "pause", ob.pause, kMinTurntablePause, 10, what);
     const int row = static_cast<int>(std::floor(ob.at.y)), col = static_cast<int>(std::floor(ob.at.x));
     if (!t.PlayableAt(row, col)) {
         r.Fail(what + ": 'at' must lie on a playable tile");
@@ -407,6 +417,25 @@ void ReadObstacle(Reader& r, const json& o, TrackDef& t, const KitDimensions& ki
         r.Fail(what + ": a gate's opening must be 1.5 ball widths to 0.8 tiles wide");
     if (ob.kind == ObstacleKind::Bumper && ob.length > 0.6f * kit.tileSize)
         r.Fail(what + ": a bumper must be narrower than 0.6 tiles");
+    if (turntable) {
+        // The pockets line up with the tile's sides only after whole quarter turns, and the
+        // disc fills its tile: it must sit on the tile's centre, on flat floor.
+        if (std::fmod(ob.turn, 90.0f) != 0) r.Fail(what + ": a turntable's 'turn' must be 90, 180 or 270");
+        if (std::fabs(ob.at.x - static_cast<float>(col) - 0.5f) > 1e-3f ||
+            std::fabs(ob.at.y - static_cast<float>(row) - 0.5f) > 1e-3f)
+            r.Fail(what + ": a turntable must stand at its tile's centre");
+        if (tile.kind != TileKind::Fairway)
+            r.Fail(what + ": a turntable must stand on plain fairway");
+        if (t.CurveAt(row, col)) r.Fail(what + ": a turntable cannot stand in a curve");
+        for (const ObstacleDef& other : t.obstacles)
+            if (std::floor(other.at.x) == static_cast<float>(col) && std::floor(other.at.y) == static_cast<float>(row))
+                r.Fail(what + ": a turntable needs its tile to itself");
+    } else {
+        for (const ObstacleDef& other : t.obstacles)
+            if (other.kind == ObstacleKind::Turntable && std::floor(ob.at.x) == std::floor(other.at.x) &&
+                std::floor(ob.at.y) == std::floor(other.at.y))
+                r.Fail(what + ": a turntable needs its tile to itself");
+    }
     t.obstacles.push_back(ob);
 }
 

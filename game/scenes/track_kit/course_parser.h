@@ -54,8 +54,16 @@
 //         "phase": 0 },                     //     'facing', 'length' its full travel
 //       { "kind": "bumper", "at": [2.5, 2.5], "length": 0.2 },   // still: a lively post,
 //       { "kind": "gate", "at": [2.5, 6.5], "facing": "north",   //   'length' its diameter;
-//         "length": 0.3 }                   //   a wall across the tile with an opening
-//     ],                                    //   'length' wide (1.5 balls to 0.8 tiles)
+//         "length": 0.3 },                  //   a wall across the tile with an opening
+//                                           //   'length' wide (1.5 balls to 0.8 tiles)
+//       { "kind": "turntable",              // a disc filling its tile, flush with the
+//         "at": [3.5, 1.5],                 //   floor, four vanes from hub to rim, posts
+//         "speed": 90, "turn": 90,          //   in the tile's corners; 'at' the tile's
+//         "pause": 2.5 }                    //   centre, on plain fairway, alone there; it
+//     ],                                    //   rests 'pause' s (1 to 10), then turns by
+//                                           //   'turn' (90, 180 or 270) at 'speed', rests
+//                                           //   again...; at rest each vane pocket faces
+//                                           //   one side, and a ball in it rides round
 //                                           // speed: degrees per second (sign = sense; for a
 //                                           //   slider 360 = there and back in a second),
 //                                           //   length: world units, phase: starting angle.

@@ -24,6 +24,11 @@ namespace {
 // [SECTION] shared helpers -----------------------------------------------------------------
 
 constexpr int kHoleSegments = 32;  // a multiple of 4: the hole tile fans each quarter to a corner
+// A turntable's disc, its cut in the floor, and the posts in the tile's corners whose faces
+// touch the disc's circle, in tiles: the vanes' tips pass the posts closer than a ball.
+constexpr float kTurntableRadius = 0.46f;
+constexpr float kTurntableCut = 0.462f;
+constexpr float kTurntableFence = 0.5f;
 constexpr int kSlopeStrips = 8;    // strips along a slope; its side neighbours use the same
 
 Color Scale(const Color& c, float k) { return {std::min(1.0f, c.r * k), std::min(1.0f, c.g * k), std::min(1.0f, c.b * k), c.a}; }
@@ -119,6 +124,10 @@ struct Builder {
     // where this grid's edge vertices fold into the corners so the two meet without a crack.
     void FloorTileGrid(int row, int col, int nu, int nv, TriMeshWelder& weld, const bool coarse[4] = nullptr);
     void HoleTile(int row, int col, TriMeshWelder& weld);
+    // The tile's floor fanned from its corners to a round cut of `radius` (tiles) at its
+    // centre; the ring's points are returned, counter-clockwise seen from above.
+    std::vector<Vec3> RoundCut(int row, int col, float radius, const Color& ring, TriMeshWelder& weld);
+    const ObstacleDef* TurntableAt(int row, int col) const;
     void Cliffs(int row, int col, TriMeshWelder& weld);
     void GapFaces(int row, int col);
     void Platform();
@@ -138,6 +147,7 @@ struct Builder {
     void Slider(const ObstacleDef& o, MovingObstacle& m, float floorY, const Color& paint, const Color& stripe);
     void Bumper(const ObstacleDef& o, float floorY, const Color& paint);
     void Gate(const ObstacleDef& o, float floorY);
+    void Turntable(const ObstacleDef& o, MovingObstacle& m, float floorY, const Color& paint, const Color& stripe);
     void Placements();
 };
 
@@ -179,21 +189,20 @@ void Builder::FloorTileGrid(int row, int col, int nu, int nv, TriMeshWelder& wel
     }
 }
 
-void Builder::HoleTile(int row, int col, TriMeshWelder& weld) {
+std::vector<Vec3> Builder::RoundCut(int row, int col, float r, const Color& ringColour, TriMeshWelder& weld) {
     const Color tile = TileColor(row, col);
-    const float r = k.holeRadius / ts;
     const Vec3 up(0, 1, 0);
-    // Corners q = 0..3 sit at 45 + 90q degrees around the hole's centre.
+    // Corners q = 0..3 sit at 45 + 90q degrees around the cut's centre.
     const float cu[4] = {1, 0, 0, 1}, cv[4] = {1, 1, 0, 0};
     std::uint32_t corner[4];
     for (int q = 0; q < 4; ++q) corner[q] = bp.floor.AddVertex(FloorPoint(row, col, cu[q], cv[q]), up, tile);
     std::uint32_t ring[kHoleSegments];
-    Vec3 ringPos[kHoleSegments];
+    std::vector<Vec3> ringPos(kHoleSegments);
     for (int i = 0; i < kHoleSegments; ++i) {
         const float a = 2 * math::kPi * static_cast<float>(i) / kHoleSegments;
         const float u = 0.5f + r * std::cos(a), v = 0.5f + r * std::sin(a);
-        ringPos[i] = FloorPoint(row, col, u, v);
-        ring[i] = bp.floor.AddVertex(ringPos[i], up, Mix(tile, pal.holeGlow, 0.8f));
+        ringPos[static_cast<std::size_t>(i)] = FloorPoint(row, col, u, v);
+        ring[i] = bp.floor.AddVertex(ringPos[static_cast<std::size_t>(i)], up, ringColour);
     }
     auto tri = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
         bp.floor.AddTriangle(a, b, c);
@@ -205,6 +214,20 @@ void Builder::HoleTile(int row, int col, TriMeshWelder& weld) {
         // The gap between this quarter's fan and the next one's, along the tile's edge.
         tri(corner[(q + 1) % 4], corner[q], ring[((q + 1) * kQuarter) % kHoleSegments]);
     }
+    return ringPos;
+}
+
+const ObstacleDef* Builder::TurntableAt(int row, int col) const {
+    for (const ObstacleDef& o : t.obstacles)
+        if (o.kind == ObstacleKind::Turntable && static_cast<int>(std::floor(o.at.x)) == col &&
+            static_cast<int>(std::floor(o.at.y)) == row)
+            return &o;
+    return nullptr;
+}
+
+void Builder::HoleTile(int row, int col, TriMeshWelder& weld) {
+    const std::vector<Vec3> ringPos = RoundCut(row, col, k.holeRadius / ts, Mix(TileColor(row, col), pal.holeGlow, 0.8f), weld);
+    const Vec3 up(0, 1, 0);
 
     // The cup: a lip band, the wall darkening downwards, the bottom.
     const float lip = std::min(0.02f, 0.25f * k.cupDepth);
@@ -296,6 +319,9 @@ void Builder::Floor() {
             GapFaces(row, col);
             if (tile.kind == TileKind::Hole) {
                 HoleTile(row, col, weld);
+            } else if (TurntableAt(row, col)) {
+                // The disc sits in the cut, flush with the floor; its own collider carries the ball.
+                RoundCut(row, col, kTurntableCut, Scale(TileColor(row, col), 0.8f), weld);
             } else if (tile.kind == TileKind::Slope) {
                 const bool alongV = tile.slope == Direction::North || tile.slope == Direction::South;
                 FloorTileGrid(row, col, alongV ? 1 : kSlopeStrips, alongV ? kSlopeStrips : 1, weld);
@@ -997,6 +1023,62 @@ void Builder::Gate(const ObstacleDef& o, float floorY) {
     bp.borders.Append(lintel, math::Compose(top, turn, Vec3(1)));
 }
 
+void Builder::Turntable(const ObstacleDef& o, MovingObstacle& m, float floorY, const Color& paint, const Color& stripe) {
+    const float radius = kTurntableRadius * ts, plate = 0.04f;
+    const float vaneHigh = 1.6f * k.ballRadius, vaneHalf = 0.015f, hub = 0.05f * ts;
+    m.stepped = true;
+    m.turnStep = o.turn;
+    m.pause = o.pause;
+    m.pivot = World(o.at.x, o.at.y, floorY);
+    m.axis = {0, 1, 0};
+    m.rotation = math::Euler(0, o.phase, 0);
+    // The disc: a steel plate whose top is the floor's level, a painted ring round its rim.
+    const Color steel = Scale(pal.border, 0.85f);
+    prim::Cylinder(m.mesh, {0, -plate, 0}, radius, radius, plate, kHoleSegments, Scale(steel, 0.7f), steel);
+    prim::Cylinder(m.mesh, {0, 0, 0}, radius, radius, 0.002f, kHoleSegments, stripe, stripe);
+    prim::Cylinder(m.mesh, {0, 0, 0}, radius - 0.03f, radius - 0.03f, 0.003f, kHoleSegments, steel, steel);
+    m.colliders.push_back({ShapeKind::Cylinder, {0, -plate / 2, 0}, math::Identity(), {radius, plate / 2, radius}});
+    // Four vanes from the hub to the rim, pointing to the tile's corners at the start.
+    for (int i = 0; i < 4; ++i) {
+        const Quat q = math::Euler(0, 45.0f + 90.0f * static_cast<float>(i), 0);
+        const float half = 0.5f * (radius - hub);
+        const Vec3 c = q * Vec3(0, vaneHigh / 2, hub + half);
+        // Boxes are drawn square to their frame: each vane is drawn turned into place.
+        MeshData vane;
+        prim::Box(vane, {0, 0, 0}, {vaneHalf, vaneHigh / 2, half}, paint, stripe);
+        m.mesh.Append(vane, math::Compose(c, q, Vec3(1)));
+        m.colliders.push_back({ShapeKind::Box, c, q, {vaneHalf, vaneHigh / 2, half}});
+    }
+    prim::Cylinder(m.mesh, {0, 0, 0}, hub, hub, vaneHigh + 0.01f, 12, stripe, paint);
+    m.colliders.push_back({ShapeKind::Cylinder, {0, vaneHigh / 2, 0}, math::Identity(), {hub, vaneHigh / 2, hub}});
+
+    // Fixed posts in the tile's corners, each with a face that touches the disc's circle
+    // across the corner: no ball gets round the disc outside the vanes, and a ball coming
+    // in off the middle of a side is turned into the pocket facing it.
+    const int col = static_cast<int>(std::floor(o.at.x)), row = static_cast<int>(std::floor(o.at.y));
+    const float postHigh = k.wallHeight;
+    for (int q = 0; q < 4; ++q) {
+        const float du = (q == 0 || q == 3) ? 1.0f : -1.0f, dv = (q == 0 || q == 1) ? 1.0f : -1.0f;
+        // The face's line, across the corner, at the fence's distance from the centre.
+        const float faceAt = kTurntableFence;  // tiles, along the diagonal
+        const float cornerAt = std::sqrt(0.5f);
+        const float depth = cornerAt - faceAt;           // face to corner, tiles
+        // The face reaches the tile's sides; the back reaches the corner and, past the sides,
+        // a little into a neighbouring lane's corner, where it turns the ball in.
+        const float halfWidth = faceAt * std::tan(math::kPi / 8);
+        const float along = faceAt + depth / 2;
+        const Vec3 centre = FloorPoint(row, col, 0.5f + du * along * std::sqrt(0.5f), 0.5f + dv * along * std::sqrt(0.5f));
+        const Vec3 outward = glm::normalize(Vec3(centre.x - m.pivot.x, 0, centre.z - m.pivot.z));
+        const Quat turn = math::LookRotation(outward, Vec3(0, 1, 0));
+        const Vec3 half(halfWidth * ts, postHigh / 2, depth / 2 * ts);
+        const Vec3 at = centre + Vec3(0, postHigh / 2, 0);
+        MeshData post;
+        prim::Box(post, {0, 0, 0}, half, pal.border, pal.borderShade);
+        bp.borders.Append(post, math::Compose(at, turn, Vec3(1)));
+        bp.borderColliders.push_back({ShapeKind::Box, at, turn, half});
+    }
+}
+
 void Builder::Obstacles() {
     const bool park = course.theme == Theme::Park;
     const Color paint = park ? Color::Hex(0xE86A5A) : Color::Hex(0xFFD27A);
@@ -1017,6 +1099,7 @@ void Builder::Obstacles() {
         if (o.kind == ObstacleKind::Bar) Bar(o, m, floorY, paint, stripe);
         else if (o.kind == ObstacleKind::Windmill) Windmill(o, m, floorY);
         else if (o.kind == ObstacleKind::Slider) Slider(o, m, floorY, paint, stripe);
+        else if (o.kind == ObstacleKind::Turntable) Turntable(o, m, floorY, paint, stripe);
         else continue;
         bp.obstacles.push_back(std::move(m));
     }

@@ -40,6 +40,9 @@ struct Pose {
 ///  Turning (bar, windmill): about the frame's own +y, which is `axis` in the world.
 ///  Sliding (slider): the frame keeps its rotation and its origin swings along `slideAxis`
 ///  as pivot + slideAxis * (slideTravel / 2) * sin(phase + speed * t), angles in degrees.
+///  Turntable: about the world's up axis, resting `pause` seconds, then turning by
+///  `turnStep` degrees at `speed`, and so on (the schedule starts with a rest). Its
+///  surface is part of the play area.
 struct MovingObstacle {
     ObstacleKind kind = ObstacleKind::None;
     engine::Vec3 pivot{0, 0, 0};
@@ -50,6 +53,9 @@ struct MovingObstacle {
     engine::Vec3 slideAxis{1, 0, 0};                     // world-space unit direction of travel
     float slideTravel = 0;                               // full travel, world units
     float phase = 0;                                     // degrees, sliding only
+    bool stepped = false;                                // turntable: turns and pauses
+    float turnStep = 0;                                  // degrees per turn
+    float pause = 0;                                     // seconds of rest between turns
 
     /// Where the frame's origin is at time `seconds` (the pivot for a turning part).
     engine::Vec3 PositionAt(float seconds) const;

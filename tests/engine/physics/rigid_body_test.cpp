@@ -1,6 +1,7 @@
 // Bodies: sleep and teleport semantics, force arithmetic, drag, spin limits, stepping.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -156,6 +157,41 @@ TEST(RigidbodyForces, KinematicBodyIgnoresForces) {
     rb->AddForce({100, 0, 0}, ForceMode::VelocityChange);
     ctx.Step(3);
     EXPECT_EQ(rb->transform().position(), Vec3(0, 1, 0));
+}
+
+// A ball on a kinematic platform: a platform that holds still and is put to rest lets the
+// ball fall asleep on it; moving it again wakes the ball and carries it.
+TEST(RigidbodySleep, ABallSleepsOnAKinematicPlatformAtRestAndWakesWhenItMoves) {
+    PhysicsTestContext ctx;
+    Object* deck = ctx.Box("Deck", {0, -0.05f, 0}, {8, 0.1f, 8});
+    auto* platform = deck->AddComponent<Rigidbody>();
+    platform->SetIsKinematic(true);
+    Rigidbody* ball = ctx.Ball({0.5f, kBallRadius, 0});
+
+    // Held still but awake, the platform wakes whatever falls asleep on it at the next step.
+    ASSERT_GT(StepUntilAsleep(ctx, *ball, 100), 0);
+    ctx.Step();
+    EXPECT_FALSE(ball->IsSleeping()) << "a ball stayed asleep on an awake platform";
+
+    platform->Sleep();
+    EXPECT_FALSE(platform->IsSleeping()) << "a kinematic body never reports sleep";
+    ASSERT_GT(StepUntilAsleep(ctx, *ball, 100), 0) << "no sleep on a platform at rest";
+    ctx.Step(50);
+    EXPECT_TRUE(ball->IsSleeping()) << "woken by a platform at rest";
+
+    // Turning it takes the ball along (a quarter turn about the centre over 1 s): the ball
+    // rolls on the turning deck, so it follows it only part of the way.
+    const Vec3 rest = ball->transform().position();
+    for (int i = 1; i <= 100; ++i) {
+        platform->MoveRotation(math::Euler(0, 0.9f * static_cast<float>(i), 0));
+        ctx.Step();
+        if (i == 1) {
+            EXPECT_FALSE(ball->IsSleeping()) << "not woken by the platform's first move";
+        }
+    }
+    const Vec3 p = ball->transform().position();
+    EXPECT_GT(std::atan2(-p.z, p.x) * math::kRad2Deg, 20.0f) << p.x << ", " << p.z;
+    EXPECT_GT(glm::length(p - rest), 0.15f);
 }
 
 // [SECTION] drag and spin

@@ -10,6 +10,7 @@
 //   engine::RenderSystem& renderer = picture::AddRenderer(engine, *window);
 
 #include <cstdlib>
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "app/window.h"
 #include "engine/core/engine.h"
 #include "engine/render/gl/gl_device.h"
+#include "engine/render/image.h"
 #include "engine/render/render_system.h"
 
 namespace picture {
@@ -43,6 +45,20 @@ inline engine::RenderSystem& AddRenderer(engine::Engine& engine, app::Window& wi
     auto device = std::make_unique<engine::gl::GlDevice>(engine::gl::GlDeviceOptions{window.es(), {}});
     EXPECT_TRUE(device->ok());
     return engine.AddSystem<engine::RenderSystem>(std::move(device));
+}
+
+/// Pixels whose colour differs by more than a step of rounding in some channel (all of
+/// them when the sizes differ).
+inline int DifferentPixels(const engine::PixelImage& a, const engine::PixelImage& b) {
+    if (a.width != b.width || a.height != b.height) return a.width * a.height;
+    int n = 0;
+    for (std::size_t i = 0; i + 3 < a.rgba.size(); i += 4)
+        for (std::size_t c = 0; c < 3; ++c)
+            if (std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])) > 2) {
+                ++n;
+                break;
+            }
+    return n;
 }
 
 }  // namespace picture

@@ -36,6 +36,9 @@ TEST(FreeSpot, TableOfLayouts) {
          {200, 600 - 20},
          {{0, 0, 390, 600}, {610, 0, 390, 600}},
          Rect{400, 10, 200, 580}},
+        // Sized to the screen's width less the margins, a rounding error over: still fits.
+        {"exactly as wide as the room", {10, 10, 100, 100}, {980.0001f, 100}, {{10, 10, 100, 100}},
+         Rect{10, 120, 980.0001f, 100}},
         // One pixel too wide for that gap: nowhere.
         {"no room", {0, 0, 1000, 0}, {201, 580}, {{0, 0, 390, 600}, {610, 0, 390, 600}}, std::nullopt},
         {"larger than the screen", {0, 0, 10, 10}, {1200, 100}, {}, std::nullopt},

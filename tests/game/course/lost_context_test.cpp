@@ -31,19 +31,6 @@ Round RoundOf(engine::testing::RealCourse& game) {
     return {game.gm().currentTrackId, game.gm().CurrentTrackHits(), game.state(), game.ball().transform().position()};
 }
 
-// Pixels whose colour differs by more than a step of rounding in some channel.
-int DifferentPixels(const engine::PixelImage& a, const engine::PixelImage& b) {
-    if (a.width != b.width || a.height != b.height) return a.width * a.height;
-    int n = 0;
-    for (std::size_t i = 0; i + 3 < a.rgba.size(); i += 4)
-        for (std::size_t c = 0; c < 3; ++c)
-            if (std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])) > 2) {
-                ++n;
-                break;
-            }
-    return n;
-}
-
 }  // namespace
 
 TEST(LostContext, TheRoundIsDrawnAgainAsItWasOnAFreshContext) {
@@ -82,7 +69,7 @@ TEST(LostContext, TheRoundIsDrawnAgainAsItWasOnAFreshContext) {
         renderer.Render();
         engine::PixelImage after;
         ASSERT_TRUE(renderer.ReadLastFrame(after));
-        EXPECT_LE(DifferentPixels(before, after), kWidth * kHeight / 1000) << "the picture on the fresh context";
+        EXPECT_LE(picture::DifferentPixels(before, after), kWidth * kHeight / 1000) << "the picture on the fresh context";
         if (level == 1) engine::WritePng(std::string(MINIGOLF_LOST_CONTEXT_OUTPUT_DIR) + "/lost-context-after.png", after);
 
         // Lost for a while: frames go on without drawing and without a picture, the round stays.
@@ -98,7 +85,7 @@ TEST(LostContext, TheRoundIsDrawnAgainAsItWasOnAFreshContext) {
         game.Step();
         EXPECT_TRUE(renderer.lastFramePresented());
         ASSERT_TRUE(renderer.ReadLastFrame(after));
-        EXPECT_LE(DifferentPixels(before, after), kWidth * kHeight / 50) << "the picture half a second later";
+        EXPECT_LE(picture::DifferentPixels(before, after), kWidth * kHeight / 50) << "the picture half a second later";
         EXPECT_EQ(RoundOf(game), round);
 
         // And the round goes on: a putt on the new device counts and comes to rest.

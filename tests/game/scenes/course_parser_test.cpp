@@ -177,6 +177,21 @@ TEST(CourseParser, RejectsBrokenCourses) {
              return many;
          }() + "]}"),
          0, "'obstacles' must be an array of at most 24"},
+        // Turntables: on a tile's centre, to itself, turning by whole quarters, resting long enough.
+        {Course(R"({"par": 2, "tiles": ["H", ".", "S"], "obstacles": [{"kind": "turntable", "at": [0.5, 1.2]}]})"), 0,
+         "obstacle 0: a turntable must stand at its tile's centre"},
+        {Course(R"({"par": 2, "tiles": ["H", ".", "S"], "obstacles": [{"kind": "turntable", "at": [0.5, 1.5], "turn": 45}]})"),
+         0, "obstacle 0: 'turn' must lie in"},
+        {Course(R"({"par": 2, "tiles": ["H", ".", "S"], "obstacles": [{"kind": "turntable", "at": [0.5, 1.5], "turn": 100}]})"),
+         0, "obstacle 0: a turntable's 'turn' must be 90, 180 or 270"},
+        {Course(R"({"par": 2, "tiles": ["H", ".", "S"], "obstacles": [{"kind": "turntable", "at": [0.5, 1.5], "pause": 0.2}]})"),
+         0, "obstacle 0: 'pause' must lie in"},
+        {Course(R"({"par": 2, "tiles": ["H", ".", "S"], "obstacles": [{"kind": "bar", "at": [0.5, 1.5], "pause": 2}]})"), 0,
+         "obstacle 0: 'turn' and 'pause' belong to a turntable"},
+        {Course(R"({"par": 2, "tiles": ["H", ".", "S"], "obstacles": [{"kind": "turntable", "at": [0.5, 1.5]},
+             {"kind": "bumper", "at": [0.3, 1.3]}]})"), 0, "obstacle 1: a turntable needs its tile to itself"},
+        {Course(R"({"par": 2, "tiles": ["H", "n", "S"], "obstacles": [{"kind": "turntable", "at": [0.5, 1.5]}]})"), 0,
+         "obstacle 0: a turntable must stand on plain fairway"},
         // Gaps: only a jump ramp leads over one.
         {Course(R"({"par": 2, "tiles": ["H", "_", "S"]})"), 0, "hole unreachable"},
         {Course(R"({"par": 2, "tiles": ["H", "_", "v", "S"], "heights": ["0", "0", "0", "1"]})"), 0, "hole unreachable"},

@@ -1,0 +1,34 @@
+#pragma once
+// Where the course's heads-up display goes for the screen's shape (right-handed, medium
+// button: HandLayout mirrors and sizes on top of this).
+//
+// Sideways, as built: the counters at the top left, overview and pause at the top right,
+// the track's title card centred under them. Upright the screen is too narrow for the three
+// on one row once the player's text size grows them, so overview and pause keep the top
+// right corner, the counters (a little narrower) take a row of their own under them, and
+// the title card, narrower and two lines high, comes under the counters.
+
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+
+namespace engine {
+class RectTransform;
+}
+
+namespace hud_layout {
+
+struct Parts {
+    engine::Ref<engine::RectTransform> counters;   // the panel of the three counters
+    std::vector<engine::Ref<engine::RectTransform>> columns;  // hole, strokes, par, left to right
+    engine::Ref<engine::RectTransform> pressArea;  // the scoreboard press area, exactly over the counters
+    engine::Ref<engine::RectTransform> pause, overview;
+    engine::Ref<engine::RectTransform> titleCard, titleText;
+};
+
+/// Places the parts for a canvas of `units` (only its shape matters, so the player's text
+/// size, which changes the units, never moves anything).
+void LayOut(const Parts& parts, engine::Vec2 units);
+
+}  // namespace hud_layout
