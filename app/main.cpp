@@ -52,6 +52,7 @@ struct Session {
     std::unique_ptr<app::WebPage> page;
     int frameTimesSection = 0;
     int drawnSection = 0;
+    bool firstFrameShown = false;  // the page has been told (browser only)
 
     ~Session() {
         loop.reset();
@@ -147,8 +148,9 @@ std::unique_ptr<Session> Start(const app::Options& options, const char* argv0, i
     game::ExtraCourses::ScanDataFolder();
     engine::SceneManager::SetBuildList(scenes::BuildList());
     engine.LoadSceneNow(options.course >= 0 ? scenes::CourseBuildIndex(options.course) : 0);
-    // The window shows the sky's colour at once; its first whole frame would otherwise cost
-    // the first draw of everything (a few hundred ms on a software renderer).
+    // The window shows the sky's colour now, before the first frame: that frame's Start calls
+    // (the menu's layout paints its course pictures) and the first draw of everything would
+    // otherwise keep it blank for a few hundred ms on a software renderer.
     if (s->window) s->renderer->ShowCoverWhilePreparing(kPrepareBudget);
 
     s->loop = std::make_unique<app::FrameLoop>(engine, s->options);
@@ -179,7 +181,11 @@ int Finish(Session& s) {
 #if defined(__EMSCRIPTEN__)
 void BrowserFrame(void* user) {
     auto* s = static_cast<Session*>(user);
-    if (s->loop->Step()) return;
+    if (s->loop->Step()) {
+        if (!s->firstFrameShown) app::WebPage::ShowFirstFrame();
+        s->firstFrameShown = true;
+        return;
+    }
     emscripten_cancel_main_loop();
     Finish(*s);
     app::WebPage::ShowEnded();
