@@ -289,8 +289,15 @@ void RenderSystem::AsyncLoadBuilt(Scene& /*scene*/) {
 
 void RenderSystem::ShowCoverWhilePreparing(double budgetSeconds) {
     if (deviceLost_) return;
+    // Now, before the first frame: its Start calls lay out and paint the interface, which
+    // alone can take longer than everything before it.
+    const DeviceWork before = device_->work();
+    device_->DrawCover(RenderSettings::skyHorizon, Screen::width(), Screen::height());
+    Invalidate();
+    presented_ = true;
+    lastWork_ = device_->work() - before;
     prepareBudget_ = budgetSeconds;
-    preparing_ = coverPending_ = true;
+    preparing_ = true;
     prepareFrames_ = 0;
     device_->StartPreparing();
 }
@@ -317,17 +324,6 @@ bool RenderSystem::Prepare() {
 
 void RenderSystem::Render() {
     const DeviceWork before = device_->work();
-    if (coverPending_) {
-        // As soon as it can be: nothing else in this frame, not even the interface's layout.
-        coverPending_ = false;
-        if (!deviceLost_) {
-            device_->DrawCover(RenderSettings::skyHorizon, Screen::width(), Screen::height());
-            Invalidate();
-            presented_ = true;
-            lastWork_ = device_->work() - before;
-            return;
-        }
-    }
     Gather();
     overlay_.Reset(frame_.width, frame_.height);
     // A pass may add or remove passes: walk a copy.

@@ -169,9 +169,9 @@ public:
         prepareAfterLoads_ = on;
         prepareBudget_ = budgetSeconds;
     }
-    /// The first scene of a run: the next frame shows at once a plain screen of the sky's
-    /// colour at the horizon, and the scene is prepared behind it, `budgetSeconds` a frame,
-    /// as after a load; then it is shown.
+    /// The first scene of a run, built and not yet run: shows at once (before any frame) a
+    /// plain screen of the sky's colour at the horizon, and the scene is prepared behind it,
+    /// `budgetSeconds` a frame, as after a load; then it is shown.
     void ShowCoverWhilePreparing(double budgetSeconds);
     /// Preparing: frames run (the game goes on) but nothing new is shown.
     bool preparing() const { return preparing_; }
@@ -221,7 +221,7 @@ private:
     bool deviceLost_ = false;
     std::uint64_t sceneFrames_ = 0, overlayOnlyFrames_ = 0;
     Bounds shadowFocus_;
-    bool prepareAfterLoads_ = false, preparing_ = false, coverPending_ = false;
+    bool prepareAfterLoads_ = false, preparing_ = false;
     double prepareBudget_ = 0;
     int prepareFrames_ = 0;
     DeviceWork lastWork_;

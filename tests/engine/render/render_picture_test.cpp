@@ -410,8 +410,9 @@ TEST_F(GlTest, AFirstSceneIsPreparedBehindAPlainScreenOfTheSkysColour) {
     const auto& camera = *scene.camera->GetComponent<engine::Camera>();
     renderer->ShowCoverWhilePreparing(0);  // no time budget: a piece of the work a frame
 
-    // At once: the sky's colour at the horizon, for nothing drawn or built.
-    PixelImage cover = Draw();
+    // At once, before any frame: the sky's colour at the horizon, for nothing drawn or built.
+    PixelImage cover;
+    ASSERT_TRUE(renderer->ReadLastFrame(cover));
     EXPECT_TRUE(renderer->lastFramePresented());
     EXPECT_TRUE(renderer->preparing());
     EXPECT_EQ(renderer->lastFrameWork().programsBuilt + renderer->lastFrameWork().meshesAdded, 0u);
