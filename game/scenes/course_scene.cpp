@@ -252,6 +252,10 @@ engine::BuildSteps BuildCourse(int level, std::filesystem::path file, std::strin
         replay::BuildReplayInterface(recorder, followCamera, root->AddComponent<engine::CanvasGroup>());
     // Opposite the shot button, whichever hand holds the phone.
     hands->mirrored.emplace_back(replayPlayer->controls->GetComponent<engine::RectTransform>());
+    // The scoreboard between two tracks, however large the text, leaves Next Track and the
+    // replay's buttons uncovered.
+    textScale->keepClearOf = {face.nextButton->gameObject().GetComponent<engine::RectTransform>(),
+                              replayPlayer->controls->GetComponent<engine::RectTransform>()};
     auto* bests = controller->AddComponent<TrackBestsKeeper>();
     // The bests are kept by course index, which a player's course does not keep for good.
     bests->countsForBests = !game->practice && level < GameManager::numberOfLevels;

@@ -21,11 +21,8 @@
 namespace {
 
 using comfort_rig::CourseSceneRig;
+using comfort_rig::Overlap;
 using engine::Rect;
-
-bool Overlap(const Rect& a, const Rect& b) {
-    return a.x < b.xMax() - 0.5f && b.x < a.xMax() - 0.5f && a.y < b.yMax() - 0.5f && b.y < a.yMax() - 0.5f;
-}
 
 bool OnScreen(const Rect& r, const CourseSceneRig& rig) {
     return r.x >= -0.5f && r.y >= -0.5f && r.xMax() <= rig.width() + 0.5f && r.yMax() <= rig.height() + 0.5f;
@@ -161,13 +158,16 @@ TEST(TextSize, TheCourseCardsStayOnAPhoneEitherWayUpAndGrowWithTheText) {
     struct Card {
         const char* path;
         const char* inside;  // drawn on the card: must not stick out of it (or null)
+        const char* clearOf;  // a control shown with it that it must leave uncovered (or null)
     };
     const Card cards[] = {
-        {"CourseCanvas/Overview/Bar", nullptr},
-        {"CourseCanvas/Scoreboard/Board", "CourseCanvas/Scoreboard/Board/Grid"},
-        {"CourseCanvas/ParMessage/Message", "CourseCanvas/ParMessage/Message/Mark"},
-        {"CourseCanvas/Endscreen/EndscreenScoreboard/Board", "CourseCanvas/Endscreen/EndscreenScoreboard/Board/Grid"},
-        {"CourseCanvas/Endscreen/EndscreenMessage/Panel", "CourseCanvas/Endscreen/EndscreenMessage/Message"},
+        {"CourseCanvas/Overview/Bar", nullptr, nullptr},
+        {"CourseCanvas/Scoreboard/Board", "CourseCanvas/Scoreboard/Board/Grid", nullptr},
+        {"CourseCanvas/ParMessage/Message", "CourseCanvas/ParMessage/Message/Mark", nullptr},
+        {"CourseCanvas/Scoreboard/Board", "CourseCanvas/Scoreboard/Board/Grid", "CourseCanvas/NextButton"},
+        {"CourseCanvas/Endscreen/EndscreenScoreboard/Board", "CourseCanvas/Endscreen/EndscreenScoreboard/Board/Grid",
+         "CourseCanvas/NextButton"},  // (there the way back to the menu)
+        {"CourseCanvas/Endscreen/EndscreenMessage/Panel", "CourseCanvas/Endscreen/EndscreenMessage/Message", nullptr},
     };
     constexpr std::size_t kCards = std::size(cards);
     for (const engine::Vec2 screen : {engine::Vec2{2340, 1080}, engine::Vec2{1080, 2340}}) {
@@ -178,7 +178,7 @@ TEST(TextSize, TheCourseCardsStayOnAPhoneEitherWayUpAndGrowWithTheText) {
             engine::Preferences::SetInt("textScale", percent);
             ASSERT_TRUE(rig.Load());
             // Each card in the order the course shows them: the overview flight, the held
-            // scoreboard, a result, the end of the course.
+            // scoreboard, a result, the scoreboard between two tracks, the end of the course.
             const auto show = [&](std::size_t i) {
                 switch (i) {
                     case 0: rig.game->Overview(true); break;
@@ -193,7 +193,14 @@ TEST(TextSize, TheCourseCardsStayOnAPhoneEitherWayUpAndGrowWithTheText) {
                         rig.game->SetCurrentTrackHits(5);  // "Triple Bogey": the longest result
                         rig.game->ShowParMessage();
                         break;
-                    case 3: rig.game->GuiManager().TransitionTo(UIState::Endscreen_Scoreboard); break;
+                    case 3: rig.game->GuiManager().TransitionTo(UIState::IntermediateScreen); break;
+                    case 4:
+                        rig.game->GuiManager().TransitionTo(UIState::AimView);
+                        rig.w.Step(20, 0.02f);
+                        rig.game->ShowParMessage();
+                        rig.w.Step(2, 0.02f);
+                        rig.game->GuiManager().TransitionTo(UIState::Endscreen_Scoreboard);
+                        break;
                     default: rig.game->GuiManager().TransitionTo(UIState::Endscreen_Message); break;
                 }
                 rig.w.Step(20, 0.02f);  // past the pop-in
@@ -212,10 +219,17 @@ TEST(TextSize, TheCourseCardsStayOnAPhoneEitherWayUpAndGrowWithTheText) {
                 }
                 // (The result's shape is a glyph drawn over its box, not text.)
                 engine::Object* o = rig.Find(cards[i].path);
-                ExpectTextFits(i == 4 ? o->parent() : i == 2 ? o->FindChild("Text") : o, cards[i].path);
-                if (percent == 100) {
-                    at100[i] = card;
-                } else {
+                ExpectTextFits(i == 5 ? o->parent() : i == 2 ? o->FindChild("Text") : o, cards[i].path);
+                if (percent == 100) at100[i] = card;
+                if (cards[i].clearOf) {
+                    // Sideways at 150 % that leaves no room to grow: the card keeps about its size.
+                    const Rect control = rig.RectOf(cards[i].clearOf);
+                    EXPECT_TRUE(OnScreen(control, rig)) << cards[i].clearOf;
+                    EXPECT_FALSE(Overlap(card, control)) << "covers " << cards[i].clearOf;
+                    if (percent == 150) {
+                        EXPECT_GT(card.width, at100[i].width * 0.85f) << "shrinks too far";
+                    }
+                } else if (percent == 150) {
                     // As far as it fits: a card that grew less than the text reaches the
                     // screen's margin (2 % each side) on some side.
                     EXPECT_GT(card.width, at100[i].width * 1.05f) << "the card grows with the text";
