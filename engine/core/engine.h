@@ -197,8 +197,16 @@ private:
     std::vector<PendingUnload> unloads_;
 
     std::vector<Component*> registry_;  // every live component, in creation order
+    std::uint64_t nextOrder_ = 0;       // creation order of the next component
+    // The started components not yet known to lack an Update / a FixedUpdate, sorted by
+    // creation order before each pass.
+    std::vector<Component*> updaters_;
+    std::vector<Component*> fixedUpdaters_;
+    bool updatersSorted_ = true;
+    void SortUpdaters();
     bool registryDirty_ = false;
     std::vector<Component*> toStart_;
+    bool startsMayRun_ = false;  // something was awakened or enabled since the last start pass
     std::vector<Component*>* batchTarget_ = nullptr;  // where new components wait for Awake
     std::vector<Component*> ownBatch_;
     int batchDepth_ = 0;

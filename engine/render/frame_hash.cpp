@@ -41,6 +41,7 @@ void AddMaterial(Hasher& h, const Material& m) {
     h.Add(m.transparent);
     h.Add(m.doubleSided);
     h.Add(m.seeThrough);
+    h.Add(m.thinWidth);
 }
 
 void AddItem(Hasher& h, const DrawItem& d) {
@@ -86,6 +87,7 @@ std::uint64_t HashScene(const FrameData& f) {
     h.Add(f.quality.shadowResolution);
     h.Add(f.quality.antiAliasing);
     h.Add(f.quality.probeResolution);
+    h.Add(f.quality.renderScale);
     h.Add(f.shadowFocus);
     h.Add(f.opaque.size());
     for (const DrawItem& d : f.opaque) AddItem(h, d);

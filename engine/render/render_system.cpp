@@ -256,6 +256,10 @@ void RenderSystem::Gather() {
     };
     std::stable_sort(f.transparent.begin(), f.transparent.end(),
                      [&](const DrawItem& a, const DrawItem& b) { return depth(a) > depth(b); });
+    // Opaque things nearest first: what they hide then fails the depth test before it is
+    // shaded, and shading is what a pixel costs (on a phone's GPU and a software one alike).
+    std::stable_sort(f.opaque.begin(), f.opaque.end(),
+                     [&](const DrawItem& a, const DrawItem& b) { return depth(a) < depth(b); });
 }
 
 void RenderSystem::DeviceLost() {
@@ -278,6 +282,21 @@ void RenderSystem::ResetDevice(std::unique_ptr<RenderDevice> device) {
 
 void RenderSystem::AsyncLoadBuilt(Scene& /*scene*/) {
     if (!prepareAfterLoads_ || deviceLost_) return;
+    preparing_ = true;
+    prepareFrames_ = 0;
+    device_->StartPreparing();
+}
+
+void RenderSystem::ShowCoverWhilePreparing(double budgetSeconds) {
+    if (deviceLost_) return;
+    // Now, before the first frame: its Start calls lay out and paint the interface, which
+    // alone can take longer than everything before it.
+    const DeviceWork before = device_->work();
+    device_->DrawCover(RenderSettings::skyHorizon, Screen::width(), Screen::height());
+    Invalidate();
+    presented_ = true;
+    lastWork_ = device_->work() - before;
+    prepareBudget_ = budgetSeconds;
     preparing_ = true;
     prepareFrames_ = 0;
     device_->StartPreparing();

@@ -12,7 +12,7 @@ const char* VersionHeader(bool es) {
               : "#version 330 core\n";
 }
 
-const LitFeatureName kLitFeatureNames[14] = {
+const LitFeatureName kLitFeatureNames[15] = {
     {kLitLighting, "LIGHTING"},         {kLitTexture, "TEXTURE"},
     {kLitVertexColor, "VERTEX_COLOR"},  {kLitShadowHard, "SHADOW_HARD"},
     {kLitShadowSoft, "SHADOW_SOFT"},    {kLitShadowVerySoft, "SHADOW_VERY_SOFT"},
@@ -20,6 +20,7 @@ const LitFeatureName kLitFeatureNames[14] = {
     {kLitProbe, "PROBE"},               {kLitFog, "FOG"},
     {kLitDash, "DASH"},                 {kLitTransparent, "TRANSPARENT"},
     {kLitEncodeSrgb, "ENCODE_SRGB"},    {kLitSeeThrough, "SEE_THROUGH"},
+    {kLitThin, "THIN"},
 };
 
 std::string LitDefines(LitFeatures features) {
@@ -83,12 +84,22 @@ out vec4 vShadowPos;
 #ifdef FOG
 out vec3 vFogColor;
 #endif
+#ifdef THIN
+uniform float uThinHalfWidth;  // half the thing's own width, in world units
+uniform float uPixelSpan;      // one of the view's pixels, in world units, one unit ahead of the eye
+#endif
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorldPos = world.xyz;
-#if defined(LIGHTING) || defined(SHADOWS)
+#if defined(LIGHTING) || defined(SHADOWS) || defined(THIN)
     vec3 n = normalize(uNormalMatrix * aNormal);
 #endif
+#ifdef THIN
+    // Pushed out along its normals until it is a little over a pixel wide where it stands:
+    // a pixel's centre then falls inside it on every row it crosses.
+    float depth = (uViewProj * world).w;
+    world.xyz += n * max(0.0, 0.55 * uPixelSpan * depth - uThinHalfWidth);
+#endif
+    vWorldPos = world.xyz;
 #ifdef LIGHTING
     vNormal = n;
 #endif
@@ -144,7 +155,7 @@ uniform vec3 uAmbientGround;
 #endif
 #ifdef SPECULAR
 uniform float uSpecular;
-uniform float uShininess;
+uniform float uShininess;  // the highlight's exponent times log2(e)
 #endif
 #ifdef REFLECTION
 uniform float uReflectivity;
@@ -233,7 +244,9 @@ void main() {
 #endif
 #ifdef SPECULAR
     vec3 h = normalize(uToSun + v);
-    float highlight = ndl > 0.0 ? pow(max(dot(n, h), 0.0), uShininess) * uSpecular : 0.0;
+    // x^s = e^(s ln x), and ln x ~ x - 1 where a highlight is seen at all (x near 1):
+    // one exp2 instead of pow's log2 and exp2, a software renderer's dearest step here.
+    float highlight = ndl > 0.0 ? exp2(uShininess * (min(dot(n, h), 1.0) - 1.0)) * uSpecular : 0.0;
     color += uSunColor * (highlight * visible);
 #endif
 #ifdef REFLECTION
@@ -317,6 +330,19 @@ in vec2 vUv;
 layout(location = 0) out vec4 fragColor;
 uniform sampler2D uTexture;
 void main() { fragColor = texture(uTexture, vUv); }
+)";
+
+// The view and a kept interface laid over it in the same pass that copies the view to the
+// picture: one full-screen pass instead of two (the view is sampled as stored, sRGB bytes).
+const char* const kViewCompositeFragment = R"(
+in vec2 vUv;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uTexture;  // the kept interface, premultiplied
+uniform sampler2D uView;
+void main() {
+    vec4 ui = texture(uTexture, vUv);
+    fragColor = vec4(texture(uView, vUv).rgb * (1.0 - ui.a) + ui.rgb, 1.0);
+}
 )";
 
 const char* const kOverlayVertex = R"(

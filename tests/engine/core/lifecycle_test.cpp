@@ -117,6 +117,88 @@ TEST_F(LifecycleTest, ObjectsCreatedDuringAFrameStartInTheNextOne) {
     EXPECT_EQ(calls, (std::vector<std::string>{"s:Start", "spawner:Update", "s:Update"}));
 }
 
+// Components with only one of the two per-frame hooks, one with none, and one that gets its
+// hooks from the class it derives from: the engine stops visiting a component for a hook its
+// class lacks, and must never stop one that has it.
+class UpdateOnly : public engine::Component {
+public:
+    void Update() override { calls.push_back("u:Update"); }
+};
+class FixedOnly : public engine::Component {
+public:
+    void FixedUpdate() override { calls.push_back("f:FixedUpdate"); }
+};
+class NoHooks : public engine::Component {};
+class InheritsHooks : public Recorder {
+public:
+    InheritsHooks() : Recorder("i") {}
+    void Start() override {}
+};
+
+TEST_F(LifecycleTest, EachHookReachesExactlyTheClassesThatHaveItFrameAfterFrame) {
+    Object* o = world.Create("Mixed");
+    o->AddComponent<NoHooks>();
+    o->AddComponent<UpdateOnly>();
+    auto* fixedOnly = o->AddComponent<FixedOnly>();
+    o->AddComponent<InheritsHooks>();
+    world.Step(1, 0.02f);
+    const std::vector<std::string> frame{"f:FixedUpdate", "i:FixedUpdate", "u:Update", "i:Update"};
+    for (int f = 0; f < 3; ++f) {
+        calls.clear();
+        world.Step(1, 0.02f);
+        EXPECT_EQ(calls, frame) << "frame " << f;
+    }
+    // Turned off and on again after the engine has sorted out who updates: still updated, and
+    // still in the order the components were made.
+    fixedOnly->SetEnabled(false);
+    o->SetActive(false);
+    world.Step(1, 0.02f);
+    o->SetActive(true);
+    fixedOnly->SetEnabled(true);
+    calls.clear();
+    world.Step(1, 0.02f);
+    EXPECT_EQ(calls, frame);
+}
+
+// Turns another component on from its physics step, or from Start, once.
+class Switcher : public engine::Component {
+public:
+    engine::Component* target = nullptr;
+    bool inStart = false;
+    void Start() override {
+        if (inStart) target->SetEnabled(true);
+    }
+    void FixedUpdate() override {
+        if (inStart || !target) return;
+        target->SetEnabled(true);
+        target = nullptr;
+    }
+};
+
+TEST_F(LifecycleTest, AComponentLongDisabledStartsAsSoonAsItIsTurnedOn) {
+    Recorder* late = AddRecorder(world.Create("Late"), "late");
+    late->SetEnabled(false);
+    Recorder* byStart = AddRecorder(world.Create("ByStart"), "byStart");
+    byStart->SetEnabled(false);
+    world.Step(3, 0.02f);  // both have long been waiting
+    calls.clear();
+
+    // Turned on in a physics step: started before this frame's Update.
+    world.Create("S1")->AddComponent<Switcher>()->target = late;
+    world.Step(1, 0.02f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"late:OnEnable", "late:Start", "late:Update"}));
+
+    // Turned on by the Start of a component that woke after it: its place in the start pass
+    // has gone by, so it starts in the pass after the physics steps.
+    auto* s2 = world.Create("S2")->AddComponent<Switcher>();
+    s2->target = byStart;
+    s2->inStart = true;
+    calls.clear();
+    world.Step(1, 0.02f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"byStart:OnEnable", "late:FixedUpdate", "byStart:Start", "late:Update",
+                                               "byStart:Update"}));
+}
+
 TEST_F(LifecycleTest, DestroyedTreeReadsNullAndChildrenGetOnDestroy) {
     Object* root = world.Create("Root");
     Object* leaf = world.Create("Leaf", root);

@@ -4,11 +4,14 @@
 // cards' pictures are painted again at their new size into the same texture.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
@@ -16,6 +19,7 @@
 #include "game/course/savable.h"
 #include "engine/ui/label.h"
 #include "engine/ui/screen_layout.h"
+#include "game/menu/card_pictures.h"
 #include "game/menu/main_menu_controller.h"
 #include "game/persistence/comfort_settings.h"
 #include "game/scenes/main_menu_scene.h"
@@ -57,8 +61,10 @@ const engine::Sprite& PictureOf(const char* card) {
 void ExpectFittingMenu(const char* shown, Vec2 screen) {
     const Rect card = ScreenRectOf(shown);
     EXPECT_TRUE(Inside(card, screen)) << "the card runs off the screen";
-    EXPECT_NEAR(card.x + card.width * 0.5f, screen.x * 0.5f, 1.0f) << "the carousel keeps its card centred";
-    EXPECT_TRUE(Inside(ScreenRectOf("MenuCanvas/Carousel"), screen));
+    const Rect carousel = ScreenRectOf("MenuCanvas/Carousel");
+    EXPECT_NEAR(card.x + card.width * 0.5f, carousel.x + carousel.width * 0.5f, 1.0f)
+        << "the carousel keeps its card centred";
+    EXPECT_TRUE(Inside(carousel, screen));
     EXPECT_TRUE(Inside(ScreenRectOf(std::string(shown) + "/Picture"), screen));
 
     const char* controls[] = {"MenuCanvas/ContinueButton", "MenuCanvas/NewGameButton", "MenuCanvas/PrevButton",
@@ -75,15 +81,24 @@ void ExpectFittingMenu(const char* shown, Vec2 screen) {
                 EXPECT_FALSE(Overlap(ScreenRectOf(a), ScreenRectOf(b))) << a << " over " << b;
             }
     }
-    // Upright, the two buttons stack under the card; sideways they sit side by side.
+    // Upright, the two buttons stack under the card; sideways they sit side by side under it,
+    // or, where the screen is short, stack in a column beside it. A carousel narrower than the
+    // screen clips the neighbouring cards, which would show beside it.
     const Rect play = ScreenRectOf("MenuCanvas/ContinueButton"), fresh = ScreenRectOf("MenuCanvas/NewGameButton");
-    if (screen.y > screen.x) {
+    const bool beside = play.x > card.x + card.width;
+    if (screen.y > screen.x || beside) {
         EXPECT_GT(play.y, fresh.y + fresh.height) << "Continue above New Game";
         EXPECT_NEAR(play.x, fresh.x, 1.0f);
     } else {
         EXPECT_LT(play.x + play.width, fresh.x) << "Continue left of New Game";
         EXPECT_NEAR(play.y, fresh.y, 1.0f);
     }
+    if (beside) {
+        EXPECT_FALSE(Overlap(carousel, play)) << "the carousel reaches under Continue";
+        EXPECT_FALSE(Overlap(carousel, fresh)) << "the carousel reaches under New Game";
+    }
+    const auto* mask = Object::Find("MenuCanvas/Carousel")->GetComponent<engine::RectMask2D>();
+    EXPECT_EQ(mask && mask->enabled(), carousel.width < screen.x - 1) << "the carousel clips when narrower than the screen";
     EXPECT_TRUE(Inside(ScreenRectOf("NewGameCanvas/NewGameDialog/Panel"), screen));
 }
 
@@ -196,9 +211,10 @@ TEST_F(MenuLayoutTest, LargerTextGrowsTheMenuAsFarAsItFitsEitherWayUp) {
         Vec2 screen;
         float least;  // the growth there is room for at 150 %
     };
-    // A tablet has room to grow; on a phone the card's title and the buttons under the card
-    // leave little or none, and the menu stays as large as it fits, never smaller than at 100 %.
-    for (const Row& r : {Row{{1280, 720}, 1.05f}, Row{{2340, 1080}, 1.0f}, Row{{1080, 2340}, 1.0f}, Row{{2048, 1536}, 1.2f}}) {
+    // Every shape has room to grow most of the way: a short screen puts the buttons beside the
+    // card, a narrow one gives the card's title a line of its own; the menu stays as large as
+    // it fits, never smaller than at 100 %.
+    for (const Row& r : {Row{{1280, 720}, 1.3f}, Row{{2340, 1080}, 1.25f}, Row{{1080, 2340}, 1.25f}, Row{{2048, 1536}, 1.4f}}) {
         SCOPED_TRACE(testing::Message() << r.screen.x << "x" << r.screen.y);
         ComfortSettings::SetTextScalePercent(100);
         Turn(r.screen);
@@ -222,3 +238,40 @@ TEST_F(MenuLayoutTest, LargerTextGrowsTheMenuAsFarAsItFitsEitherWayUp) {
 }
 
 }  // namespace
+
+TEST_F(MenuLayoutTest, ACardShowsItsSkyAtOnceAndItsTrackOnceAWorkerHasPaintedIt) {
+    auto* pictures = Object::Find("MenuCanvas")->GetComponent<CardPictures>();
+    ASSERT_NE(pictures, nullptr);
+    ASSERT_TRUE(pictures->parts);
+    menu_layout::Card& park = pictures->parts->cards.front();
+    auto centre = [&](const engine::Bitmap& b) {
+        const std::size_t at = (static_cast<std::size_t>(b.height / 2) * static_cast<std::size_t>(b.width) +
+                                static_cast<std::size_t>(b.width / 2)) * 4;
+        return engine::Color(b.pixels[at] / 255.0f, b.pixels[at + 1] / 255.0f, b.pixels[at + 2] / 255.0f);
+    };
+
+    // A new shape: laid out at once, with the sky where the track will be.
+    ui_->SetScreenSize({2340, 1080});
+    Object::Find("MenuCanvas")->GetComponent<engine::ScreenLayout>()->Relayout();
+    ASSERT_NE(park.painting, nullptr);
+    const engine::Bitmap* bitmap = ui_->textures().Get(park.texture);
+    ASSERT_NE(bitmap, nullptr);
+    const int width = bitmap->width, height = bitmap->height;
+    EXPECT_EQ(Vec2(width, height), park.painted);
+    const std::uint64_t sketched = bitmap->version;
+    const engine::Color sky = centre(*bitmap);
+    EXPECT_GT(sky.b, sky.g) << "the park's blue sky";
+
+    // The frame after the worker is done puts the picture in the same texture, at the same size.
+    for (int i = 0; i < 5000 && !park.painting->Ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(park.painting->Ready());
+    world_.Step(1);
+    EXPECT_EQ(park.painting, nullptr);
+    bitmap = ui_->textures().Get(park.texture);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_GT(bitmap->version, sketched) << "the uploader sees the change";
+    EXPECT_EQ(bitmap->width, width);
+    EXPECT_EQ(bitmap->height, height);
+    const engine::Color track = centre(*bitmap);
+    EXPECT_GT(track.g, track.b) << "the park's green fairway";
+}
