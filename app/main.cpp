@@ -23,7 +23,9 @@
 #include "engine/render/render_system.h"
 #include "engine/storage/background_writer.h"
 #include "engine/storage/data_folder.h"
+#include "engine/core/object.h"
 #include "game/persistence/settings_manager.h"
+#include "game/scenery/seasonal_prop.h"
 #include "game/course/extra_courses.h"
 #include "game/scenes/build_list.h"
 
@@ -52,6 +54,7 @@ struct Session {
     std::unique_ptr<app::WebPage> page;
     int frameTimesSection = 0;
     int drawnSection = 0;
+    int seasonalSection = 0;
     bool firstFrameShown = false;  // the page has been told (browser only)
 
     ~Session() {
@@ -161,6 +164,10 @@ std::unique_ptr<Session> Start(const app::Options& options, const char* argv0, i
     s->drawnSection = engine::StateReport::Add("framesDrawn", [renderer] {
         return nlohmann::json{{"scene", renderer->sceneFramesDrawn()}, {"overlayOnly", renderer->overlayOnlyFramesDrawn()}};
     });
+    // How many of the season's decorations show: whether the remote settings reached the scene.
+    s->seasonalSection = engine::StateReport::Add("seasonalPropsShown", [] {
+        return nlohmann::json(engine::Object::FindObjectsOfType<SeasonalProp>().size());
+    });
     return s;
 }
 
@@ -175,6 +182,7 @@ int Finish(Session& s) {
     if (!s.options.dumpState.empty()) ok = app::WriteStateDump(s.options.dumpState, *s.engine, s.log) && ok;
     engine::StateReport::Remove(s.frameTimesSection);
     engine::StateReport::Remove(s.drawnSection);
+    engine::StateReport::Remove(s.seasonalSection);
     return ok ? 0 : 1;
 }
 

@@ -29,10 +29,22 @@ const PHONE = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, h
 const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".data": "application/octet-stream",
                 ".webmanifest": "application/manifest+json", ".svg": "image/svg+xml" };
 
-// A static server on the loopback address, like any host the build is put on.
+// A remote configuration, as a studio's server would answer it; the requests are counted.
+const REMOTE_CONFIG = "test-remote-config.json";
+const REMOTE_LABEL = "Served to the browser test";
+let remoteConfigRequests = 0;
+
+// A static server on the loopback address, like any host the build is put on; it also
+// answers the remote configuration.
 function serve(root) {
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, "http://x").pathname).replace(/^\/+/, "") || "index.html";
+    if (name === REMOTE_CONFIG) {
+      ++remoteConfigRequests;
+      res.writeHead(200, { "Content-Type": "application/json" });
+      res.end(JSON.stringify({ NewsLinkLabel: REMOTE_LABEL }));
+      return;
+    }
     const file = path.join(root, name);
     if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       res.writeHead(404);
@@ -144,7 +156,11 @@ async function play(browser, address) {
   const page = await browser.newPage();
   const errors = [];
   page.on("pageerror", (e) => errors.push(e.message));
-  page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
+  // (Offline, the browser reports the remote configuration it could not fetch: expected.)
+  let offline = false;
+  page.on("console", (m) => {
+    if (m.type() === "error" && !(offline && (m.location().url || "").endsWith(REMOTE_CONFIG))) errors.push(m.text());
+  });
   await page.emulate({ viewport: PHONE, userAgent: "Mozilla/5.0 (Linux; Android 14; Phone) Mobile Safari/537.36" });
   const cdp = await page.createCDPSession();
 
@@ -384,7 +400,16 @@ async function play(browser, address) {
               `(${s.frames - r0.frames} frames, ${s.framesDrawn.scene - r0.framesDrawn.scene} of them drawn with the 3D view)`);
   const rest = s.ball && s.ball.position;
   await picture("web-phone-putt.png", true);
-  await page.evaluate(() => new Promise((done) => {  // the save reaches IndexedDB
+  // A remote configuration source among the stored preferences, as a build for a studio's
+  // server would have it: the next start fetches it through the browser.
+  const remoteSource = new URL(REMOTE_CONFIG, address).href;
+  await page.evaluate((url) => {
+    const file = "/data/preferences.json";
+    const prefs = JSON.parse(FS.readFile(file, { encoding: "utf8" }));
+    prefs.string = Object.assign(prefs.string || {}, { remoteConfigSource: url });
+    FS.writeFile(file, JSON.stringify(prefs));
+  }, remoteSource);
+  await page.evaluate(() => new Promise((done) => {  // the save and the source reach IndexedDB
     Module.onStorageFlushed = done;
     Module.flushDurableStorage();
   }));
@@ -398,6 +423,14 @@ async function play(browser, address) {
   const notice = await locate("OkButton");
   if (notice) await tap("OkButton");  // (shown again only when the first answer was lost)
   check(notice === null, "the data notice stays closed after the reload");
+  // The menu fetched the remote configuration through the browser and kept a good copy.
+  const cachedConfig = async () => page.evaluate(() => {
+    try { return FS.readFile("/data/remote-config.json", { encoding: "utf8" }); } catch (e) { return ""; }
+  });
+  let cached = "";
+  for (const end = Date.now() + 30000; Date.now() < end && !cached.includes(REMOTE_LABEL); await sleep(200)) cached = await cachedConfig();
+  check(remoteConfigRequests >= 1 && cached.includes(REMOTE_LABEL),
+        `the remote configuration is fetched by the browser and its answer kept (${remoteConfigRequests} request(s), cached: ${cached.length} bytes)`);
   if (s.selectedLevel !== 1) {
     const c = await locate("Carousel");
     if (c) await swipe(c);
@@ -466,13 +499,22 @@ async function play(browser, address) {
     check(s.track === 0 && s.strokes === 1 && s.uiState === "AimView", "the round is where it was after the context came back");
   }
 
+  // The frame rate while the camera turns under a finger, every frame drawing the 3D view.
+  const t0Turn = await state(), startTurn = Date.now();
+  await drag({ x: 300, y: 200 }, { x: 600, y: 200 }, 40, 50);
+  const t1Turn = await state(), secondsTurn = (Date.now() - startTurn) / 1000;
+  console.log(`figure: ${((t1Turn.frames - t0Turn.frames) / secondsTurn).toFixed(1)} game frames per second while the camera turns ` +
+              `(${((t1Turn.framesDrawn.scene - t0Turn.framesDrawn.scene) / secondsTurn).toFixed(1)} a second drawn with the 3D view)`);
+
   // Once loaded, the service worker starts the game without a network.
   await page.evaluate(() => navigator.serviceWorker.ready);
   await page.setOfflineMode(true);
+  offline = true;
   await page.reload();
   await page.waitForFunction("window.minigolfReady !== undefined", { timeout: 60000 }).catch(() => {});
   s = await waitFor("the game starts offline from the service worker's cache", (x) => x.scenes && x.scenes.includes("TicketMainMenu"), 60);
   await page.setOfflineMode(false);
+  offline = false;
   check(errors.length === 0, "no errors on the page" + (errors.length ? ": " + errors.slice(0, 3).join(" | ") : ""));
 }
 

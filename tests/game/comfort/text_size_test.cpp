@@ -25,11 +25,8 @@
 namespace {
 
 using comfort_rig::CourseSceneRig;
+using comfort_rig::Overlap;
 using engine::Rect;
-
-bool Overlap(const Rect& a, const Rect& b) {
-    return a.x < b.xMax() - 0.5f && b.x < a.xMax() - 0.5f && a.y < b.yMax() - 0.5f && b.y < a.yMax() - 0.5f;
-}
 
 bool OnScreen(const Rect& r, const CourseSceneRig& rig) {
     return r.x >= -0.5f && r.y >= -0.5f && r.xMax() <= rig.width() + 0.5f && r.yMax() <= rig.height() + 0.5f;
