@@ -5,8 +5,8 @@
 // alone still shows the kept 3D view, two fingers are two touches and zoom nothing, a long
 // press opens no menu, the phone is turned upright and back, a putt goes through the shot
 // button, the page is reloaded, and the menu offers to continue, which resumes the course
-// where it was; the page is hidden and shown (pause, sound held, saves flushed), the WebGL
-// context is lost and given back, and the round is drawn again as it was. Then, offline,
+// where it was; the WebGL context is lost and given back, and the round is drawn again as
+// it was; the page is hidden and shown (pause, sound held, saves flushed). Then, offline,
 // it starts again from the service worker's cache.
 //
 //   node e2e.js SITE_DIR [PICTURE_DIR]
@@ -258,7 +258,10 @@ async function play(browser, address) {
   // The picture is taken after at least one such frame, with no 3D-view frame before it or
   // while it was taken, and the view must still show in `where`.
   const interfaceOnlyPicture = async (name, act, where, seconds = 60) => {
-    if (!check(await still(), `${name}: the view comes to rest`)) return;
+    if (!check(await still(), `${name}: the view comes to rest`)) {
+      await act();  // what follows still needs it done
+      return;
+    }
     const from = (await state()).framesDrawn;
     await act();
     const end = Date.now() + seconds * 1000;
@@ -446,6 +449,35 @@ async function play(browser, address) {
   check(moved < 0.05, `the ball is where it stopped (${moved.toFixed(3)} m away)`);
   await picture("web-phone-resumed.png", true);
 
+  // The browser takes the WebGL context away (as a phone does under memory pressure) and
+  // gives it back: the game goes on meanwhile and then shows the round as it was. (A turn
+  // of the camera first, so the picture compared is one the 3D view was drawn for.)
+  await drag({ x: 420, y: 200 }, { x: 520, y: 200 }, 6, 30);
+  await frames(10);
+  check(await still(), "the view comes to rest before the context is lost");
+  const shown = await page.screenshot({ encoding: "base64" });
+  const lost = await page.evaluate(() => {
+    const ext = Module.canvas.getContext("webgl2").getExtension("WEBGL_lose_context");
+    if (ext) { window.minigolfContext = ext; ext.loseContext(); }
+    return !!ext;
+  });
+  if (check(lost, "the page's WebGL context is lost on request")) {
+    await frames(10);
+    const blank = await page.screenshot({ encoding: "base64" });
+    s = await state();
+    check(s.uiState === "AimView" && s.strokes === 1, "the round goes on without a context");
+    await page.evaluate(() => window.minigolfContext.restoreContext());
+    await frames(10);
+    const redrawn = await page.screenshot({ encoding: "base64" });
+    if (pictures) fs.writeFileSync(path.join(pictures, "web-phone-context-restored.png"), Buffer.from(redrawn, "base64"));
+    check(blank !== shown, "the lost context leaves the page without the round's picture");
+    check(redrawn === shown, "the restored context shows the round as it was");
+    const seen = showsCourse(Buffer.from(redrawn, "base64"));
+    check(seen.ok, `the restored context shows the course in the 3D view (${seen.text})`);
+    s = await state();
+    check(s.track === 0 && s.strokes === 1 && s.uiState === "AimView", "the round is where it was after the context came back");
+  }
+
   // The player switches to another tab or app: the round pauses, the sound stops and the
   // saves are copied to IndexedDB; back on the page the pause menu is open.
   // The pause menu that opens is drawn over the 3D view kept from before: it must show
@@ -471,33 +503,6 @@ async function play(browser, address) {
   await tap("Resume");
   s = await waitFor("Resume goes back to aiming", (x) => x.uiState === "AimView");
   if (!s) return;
-
-  // The browser takes the WebGL context away (as a phone does under memory pressure) and
-  // gives it back: the game goes on meanwhile and then shows the round as it was. (A turn
-  // of the camera first, so the picture compared is one the 3D view was drawn for.)
-  await drag({ x: 420, y: 200 }, { x: 520, y: 200 }, 6, 30);
-  await frames(30);
-  const shown = await page.screenshot({ encoding: "base64" });
-  const lost = await page.evaluate(() => {
-    const ext = Module.canvas.getContext("webgl2").getExtension("WEBGL_lose_context");
-    if (ext) { window.minigolfContext = ext; ext.loseContext(); }
-    return !!ext;
-  });
-  if (check(lost, "the page's WebGL context is lost on request")) {
-    await frames(10);
-    const blank = await page.screenshot({ encoding: "base64" });
-    s = await state();
-    check(s.uiState === "AimView" && s.strokes === 1, "the round goes on without a context");
-    await page.evaluate(() => window.minigolfContext.restoreContext());
-    await frames(10);
-    const redrawn = await page.screenshot({ encoding: "base64" });
-    if (pictures) fs.writeFileSync(path.join(pictures, "web-phone-context-restored.png"), Buffer.from(redrawn, "base64"));
-    check(blank !== shown && redrawn === shown, "the restored context shows the round as it was");
-    const seen = showsCourse(Buffer.from(redrawn, "base64"));
-    check(seen.ok, `the restored context shows the course in the 3D view (${seen.text})`);
-    s = await state();
-    check(s.track === 0 && s.strokes === 1 && s.uiState === "AimView", "the round is where it was after the context came back");
-  }
 
   // The frame rate while the camera turns under a finger, every frame drawing the 3D view.
   const t0Turn = await state(), startTurn = Date.now();
