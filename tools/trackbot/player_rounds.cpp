@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <random>
 
@@ -47,6 +49,13 @@ int PlayRound(const ShotPlanner& planner, PlanningWorld& world, int track, const
         }
         const Outcome o = world.Shoot(ball, shot.direction, shot.strength, poses, shot.wait);
         ++strokes;
+        // TRACKBOT_SHOTS=1 tells where each stroke of each round went: what a track designer
+        // looks at when a track's median lies above its perfect round.
+        if (std::getenv("TRACKBOT_SHOTS"))
+            std::fprintf(stderr, "  %s stroke %d from (%.2f, %.2f) strength %.2f wait %.1f: %s (%.2f, %.2f, %.2f)\n",
+                         rng ? "noisy" : "perfect", strokes, ball.x, ball.z, shot.strength, shot.wait,
+                         o.holed ? "holed at" : o.onPlayArea ? "rests at" : "off the play area at", o.rest.x, o.rest.y,
+                         o.rest.z);
         if (o.holed) break;
         // Off the play area the game puts the ball back at the start, the stroke counted.
         ball = o.onPlayArea ? o.rest : planner.StartOf(track);
