@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/core/time.h"
 #include "engine/render/render_system.h"
 
 namespace app {
@@ -39,7 +40,9 @@ bool FrameLoop::Step() {
     }
     const auto frameStart = Clock::now();
     engine_.Frame(static_cast<float>(dt));
-    frameTimes_.Add(std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count());
+    // Stamped with the frame's own real time, the clock the load records and the game use.
+    frameTimes_.Add(std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count(),
+                    engine::Time::realtimeSinceStartup);
     elapsed_ += dt;
     ++frames_;
     if (paced) {

@@ -23,7 +23,9 @@
 #include "engine/render/render_system.h"
 #include "engine/storage/background_writer.h"
 #include "engine/storage/data_folder.h"
+#include "engine/core/object.h"
 #include "game/persistence/settings_manager.h"
+#include "game/scenery/seasonal_prop.h"
 #include "game/course/extra_courses.h"
 #include "game/scenes/build_list.h"
 
@@ -32,6 +34,9 @@
 #endif
 
 namespace {
+
+// Real time the renderer spends a frame preparing a scene it has not shown yet.
+constexpr double kPrepareBudget = 0.010;
 
 // Everything one run of the game owns. It lives on the heap: in the browser main() returns
 // to the page right after starting, and the frames run later from the page's callback.
@@ -49,6 +54,8 @@ struct Session {
     std::unique_ptr<app::WebPage> page;
     int frameTimesSection = 0;
     int drawnSection = 0;
+    int seasonalSection = 0;
+    bool firstFrameShown = false;  // the page has been told (browser only)
 
     ~Session() {
         loop.reset();
@@ -129,7 +136,7 @@ std::unique_ptr<Session> Start(const app::Options& options, const char* argv0, i
     s->renderer = &engine.AddSystem<engine::RenderSystem>(std::move(device));
     // The loading screen also stays while the renderer prepares the new scene's programs,
     // uploads and shadow map, a little a frame, so its first frame costs an ordinary one.
-    s->renderer->SetPrepareAfterLoads(true, 0.010);
+    s->renderer->SetPrepareAfterLoads(true, kPrepareBudget);
 
     app::InstallSystems(engine, options);
     app::WebPage::DeviceMaker makeDevice;
@@ -144,6 +151,10 @@ std::unique_ptr<Session> Start(const app::Options& options, const char* argv0, i
     game::ExtraCourses::ScanDataFolder();
     engine::SceneManager::SetBuildList(scenes::BuildList());
     engine.LoadSceneNow(options.course >= 0 ? scenes::CourseBuildIndex(options.course) : 0);
+    // The window shows the sky's colour now, before the first frame: that frame's Start calls
+    // (the menu's layout paints its course pictures) and the first draw of everything would
+    // otherwise keep it blank for a few hundred ms on a software renderer.
+    if (s->window) s->renderer->ShowCoverWhilePreparing(kPrepareBudget);
 
     s->loop = std::make_unique<app::FrameLoop>(engine, s->options);
     app::FrameLoop* loop = s->loop.get();
@@ -152,6 +163,10 @@ std::unique_ptr<Session> Start(const app::Options& options, const char* argv0, i
     engine::RenderSystem* renderer = s->renderer;
     s->drawnSection = engine::StateReport::Add("framesDrawn", [renderer] {
         return nlohmann::json{{"scene", renderer->sceneFramesDrawn()}, {"overlayOnly", renderer->overlayOnlyFramesDrawn()}};
+    });
+    // How many of the season's decorations show: whether the remote settings reached the scene.
+    s->seasonalSection = engine::StateReport::Add("seasonalPropsShown", [] {
+        return nlohmann::json(engine::Object::FindObjectsOfType<SeasonalProp>().size());
     });
     return s;
 }
@@ -167,13 +182,18 @@ int Finish(Session& s) {
     if (!s.options.dumpState.empty()) ok = app::WriteStateDump(s.options.dumpState, *s.engine, s.log) && ok;
     engine::StateReport::Remove(s.frameTimesSection);
     engine::StateReport::Remove(s.drawnSection);
+    engine::StateReport::Remove(s.seasonalSection);
     return ok ? 0 : 1;
 }
 
 #if defined(__EMSCRIPTEN__)
 void BrowserFrame(void* user) {
     auto* s = static_cast<Session*>(user);
-    if (s->loop->Step()) return;
+    if (s->loop->Step()) {
+        if (!s->firstFrameShown) app::WebPage::ShowFirstFrame();
+        s->firstFrameShown = true;
+        return;
+    }
     emscripten_cancel_main_loop();
     Finish(*s);
     app::WebPage::ShowEnded();

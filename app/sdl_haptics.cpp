@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/html5.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 
@@ -37,6 +41,11 @@ void SdlHaptics::Pulse(float strength, float seconds) {
     const Uint32 ms = static_cast<Uint32>(std::lround(std::clamp(seconds, 0.0f, 2.0f) * 1000));
     if (s <= 0 || ms == 0) return;
     if (haptic_) SDL_HapticRumblePlay(haptic_, s, ms);
+#if defined(__EMSCRIPTEN__)
+    // A browser has no haptic device for SDL; a phone's browser vibrates through the page
+    // (all or nothing: the vibration API knows no strength). Elsewhere it does nothing.
+    emscripten_vibrate(static_cast<int>(ms));
+#endif
     // The controllers the gamepad module has open (a closed one has no controller here).
     for (int i = 0; i < SDL_NumJoysticks(); ++i) {
         if (!SDL_IsGameController(i)) continue;

@@ -1,7 +1,8 @@
 #pragma once
 // engine::Haptics on SDL: the device's own vibrator through SDL's haptic API (a phone's
 // vibrator is SDL's first haptic device on Android), and the rumble of every open game
-// controller. Without either a pulse does nothing. Open it after the window (SDL is up).
+// controller; in a browser, the page's vibration (navigator.vibrate). Without any of them a
+// pulse does nothing. Open it after the window (SDL is up).
 
 #include "engine/input/haptics.h"
 

@@ -2,8 +2,11 @@
 
 #include <cmath>
 
+#include "engine/audio/audio_system.h"
 #include "engine/core/state_report.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/render/quality_settings.h"
 #include "engine/storage/atomic_file.h"
 
 namespace app {
@@ -40,6 +43,12 @@ nlohmann::json StateDump(const engine::Engine& engine, const LogRecorder& log) {
                          {"frameMs", frameMs}});
     }
     out["sceneLoads"] = loads;
+    // The quality level drawn at, the fingers down now (several at once on a touch screen),
+    // and whether the sound is held because the program is in the background.
+    out["quality"] = engine::QualitySettings::GetQualityLevel();
+    out["touchesDown"] = engine::Input::touchCount();
+    const engine::AudioSystem* audio = engine::AudioSystem::Current();
+    out["soundSuspended"] = audio != nullptr && audio->suspended();
     engine::StateReport::WriteInto(out);
     nlohmann::json lines = nlohmann::json::array();
     for (const auto& l : log.lines())

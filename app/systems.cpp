@@ -57,6 +57,10 @@ void InstallSystems(engine::Engine& engine, const Options& options) {
     auto& config = engine.AddSystem<engine::LocalRemoteConfig>(
         engine::RemoteConfigSettings{.defaultsFile = ContentDir() / "remote-config.json", .source = source});
     engine.RegisterSystemAs<engine::RemoteConfig>(&config);
+    // The main menu asks for the newest settings when it opens. A run that starts straight in
+    // a course never sees it, so it asks here: the season's decorations then follow the
+    // source the same way (the cached copy already shows until the answer comes).
+    if (options.course >= 0) config.FetchConfigs({}, {});
 
     // After input and the renderer: reads touches, draws every canvas over the 3D view.
     engine::InstallUi(engine);

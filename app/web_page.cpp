@@ -85,9 +85,13 @@ std::unique_ptr<WebPage> WebPage::Attach(engine::Engine& engine, const LogRecord
 }
 
 int WebPage::StartingQuality(int deviceLevel) {
-    // A phone's browser holds 60 frames a second at "Medium" (hard shadows, 2x MSAA, probes
-    // drawn once); a software renderer may be chosen lower still.
+    // A phone's browser holds 60 frames a second at "Medium" (hard shadows from a 1024 map,
+    // no multisampling, probes drawn once); a software renderer may be chosen lower still.
     return std::min(deviceLevel, kPhoneQualityLevel);
+}
+
+void WebPage::ShowFirstFrame() {
+    EM_ASM({ if (Module["onFirstFrame"]) Module["onFirstFrame"](); });
 }
 
 void WebPage::ShowEnded() {
@@ -109,6 +113,7 @@ WebPage::~WebPage() {
 void WebPage::AdjustWindow(WindowOptions&) {}
 std::unique_ptr<WebPage> WebPage::Attach(engine::Engine&, const LogRecorder&, DeviceMaker) { return nullptr; }
 int WebPage::StartingQuality(int deviceLevel) { return deviceLevel; }
+void WebPage::ShowFirstFrame() {}
 void WebPage::ShowEnded() {}
 WebPage::~WebPage() = default;
 

@@ -29,6 +29,9 @@ public:
     /// The quality level to start at before the player has chosen one: in the browser a
     /// level a phone holds at 60 frames a second; elsewhere the device's own.
     static int StartingQuality(int deviceLevel);
+    /// Tells the page the game's first frame is drawn: its loading line goes, and its
+    /// script knows how long the start took.
+    static void ShowFirstFrame();
     /// Tells the page the game has ended (it quit), so it can say so instead of freezing.
     static void ShowEnded();
     ~WebPage();

@@ -17,20 +17,20 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMINIGO
 cmake --build "$build" -j "$jobs"
 
 # verify_asan_link_order=0: the preload below comes before the sanitizer's own library.
+# The fast (frame pointer) unwinder on every allocation, the default: the slow one deadlocks
+# in the tests that draw. llvmpipe registers the unwind tables of each shader it compiles
+# with libgcc, whose lookup then allocates while holding its own lock, and that allocation
+# unwinds again into the same lookup and waits on that lock for ever.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:verify_asan_link_order=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 # Mesa unloads its DRI driver at exit, before LeakSanitizer looks: the driver's globals are
 # gone, so whatever they still held reads as leaked, from a module no report can name.
-# Kept loaded, those blocks stay reachable and only real leaks are left.
+# Kept loaded, those blocks stay reachable and only real leaks are left. Only the tests get
+# the preload; the X server and xvfb-run's helpers have no use for it.
+preload=()
 dri=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so
-[ -e "$dri" ] && export LD_PRELOAD="$dri${LD_PRELOAD:+:$LD_PRELOAD}"
-cd "$build"
-# The tests that open a window (SDL, X11, Mesa's GLX) run apart, with full stack unwinding on
-# every allocation: the only leak Mesa shows there is allocated in code without a module name,
-# and the fast unwinder stops in it before reaching the SDL frames that lsan.supp names. Full
-# unwinding costs about three times the run, so the other tests keep the fast one.
-windowed='^(Window|GlTest|GlEsTest|AchievementsOverlay|UiPicture|Gamepad|ScoreboardPicture|ShadowPicture|MenuPicture|PausePicture)\.|^e2e\.'
+[ -e "$dri" ] && preload=("LD_PRELOAD=$dri${LD_PRELOAD:+:$LD_PRELOAD}")
 in_display() {
   if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
     xvfb-run -a -s "-screen 0 1280x720x24" "$@"
@@ -38,9 +38,11 @@ in_display() {
     "$@"
   fi
 }
-status=0
-in_display ctest -j "$jobs" --output-on-failure -E "$windowed" || status=1
-in_display env "ASAN_OPTIONS=$ASAN_OPTIONS:fast_unwind_on_malloc=0" ctest -j "$jobs" --output-on-failure -R "$windowed" ||
-  status=1
-[ "$status" -eq 0 ] && echo "sanitize: the whole suite ran clean" || echo "sanitize: FAILED (see the reports above)"
-exit "$status"
+cd "$build"
+# The test time limits of this build are six times the usual ones (tests/CMakeLists.txt).
+if in_display env "${preload[@]}" ctest -j "$jobs" --output-on-failure; then
+  echo "sanitize: the whole suite ran clean"
+else
+  echo "sanitize: FAILED (see the reports above)"
+  exit 1
+fi

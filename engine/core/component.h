@@ -13,6 +13,7 @@
 //   OnDestroy  once at destruction, if it was awakened
 // Deactivating the object stops the component's routines. Main thread only.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -65,8 +66,7 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
+    // Update and FixedUpdate: see the private section below.
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider& /*other*/) {}
@@ -105,6 +105,14 @@ protected:
     Component(const Component& other) : enabled_(other.enabled_) {}
 
 private:
+    // Update (each frame) and FixedUpdate (each physics step): override them with any access.
+    // The defaults only note that the class has none of its own, so the engine stops calling
+    // them: a course holds thousands of components and a few dozen update. They are private
+    // so that no override can call them as its "base" (that would mark its class as having
+    // none and stop its own calls).
+    virtual void Update() { noUpdate_ = true; }
+    virtual void FixedUpdate() { noFixedUpdate_ = true; }
+
     friend class Object;
     friend class Engine;
     Object* owner_ = nullptr;
@@ -115,6 +123,9 @@ private:
     bool enableCalled_ = false;  // OnEnable ran without a matching OnDisable
     bool destroyed_ = false;     // marked for destruction (or gone)
     bool pendingAwake_ = false;  // waiting in an awake batch
+    std::uint64_t order_ = 0;    // creation order, given by the engine
+    bool noUpdate_ = false;      // the class has no Update of its own
+    bool noFixedUpdate_ = false; // nor a FixedUpdate
 };
 
 /// Base for components that can be cloned with their object (templates, prefabs).

@@ -115,32 +115,57 @@ void Engine::RunStarts() {
         if (!c->enabled_ || !c->owner_->activeInHierarchy()) continue;  // waits until enabled
         c->started_ = true;
         toStart_[i] = nullptr;
+        updaters_.push_back(c);
+        fixedUpdaters_.push_back(c);
+        updatersSorted_ = false;
         guard::Run(c, "Start", [c] { c->Start(); });
     }
     std::erase(toStart_, nullptr);
 }
 
+// Both passes go through the started components that may have the hook, in creation order;
+// one whose class turns out to have none leaves the list after the pass. (A scene's waiting
+// components, such as the colliders of the tracks not in play, cost these passes nothing.)
+void Engine::SortUpdaters() {
+    if (updatersSorted_) return;
+    auto byCreation = [](const Component* a, const Component* b) { return a->order_ < b->order_; };
+    std::sort(updaters_.begin(), updaters_.end(), byCreation);
+    std::sort(fixedUpdaters_.begin(), fixedUpdaters_.end(), byCreation);
+    updatersSorted_ = true;
+}
+
 void Engine::RunFixedUpdates() {
-    const std::size_t count = registry_.size();
+    SortUpdaters();
+    bool noHook = false;
+    const std::size_t count = fixedUpdaters_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = registry_[i];
-        if (c->started_ && !c->destroyed_ && c->enabled_ && !c->owner_->destroyed_ && c->owner_->activeInHierarchy())
+        Component* c = fixedUpdaters_[i];
+        if (c->started_ && !c->destroyed_ && c->enabled_ && !c->owner_->destroyed_ && c->owner_->activeInHierarchy()) {
             guard::Run(c, "FixedUpdate", [c] { c->FixedUpdate(); });
+            noHook = noHook || c->noFixedUpdate_;
+        }
     }
+    if (noHook) std::erase_if(fixedUpdaters_, [](const Component* c) { return c->noFixedUpdate_; });
 }
 
 void Engine::RunUpdates() {
-    const std::size_t count = registry_.size();
+    SortUpdaters();
+    bool noHook = false;
+    const std::size_t count = updaters_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = registry_[i];
-        if (c->started_ && !c->destroyed_ && c->enabled_ && !c->owner_->destroyed_ && c->owner_->activeInHierarchy())
+        Component* c = updaters_[i];
+        if (c->started_ && !c->destroyed_ && c->enabled_ && !c->owner_->destroyed_ && c->owner_->activeInHierarchy()) {
             guard::Run(c, "Update", [c] { c->Update(); });
+            noHook = noHook || c->noUpdate_;
+        }
     }
+    if (noHook) std::erase_if(updaters_, [](const Component* c) { return c->noUpdate_; });
 }
 
 // [SECTION] component lifecycle
 
 void Engine::OnComponentAdded(Component& c) {
+    c.order_ = nextOrder_++;
     registry_.push_back(&c);
     if (batchTarget_) {
         c.pendingAwake_ = true;
@@ -272,6 +297,8 @@ void Engine::DestroyNow(Object& o) {
     for (Object* x : subtree) x->lifetime_.End();
     auto isDead = [&](Component* c) { return dead.count(c) > 0; };
     std::erase_if(registry_, isDead);
+    std::erase_if(updaters_, isDead);
+    std::erase_if(fixedUpdaters_, isDead);
     std::erase_if(toStart_, isDead);
     std::erase_if(ownBatch_, isDead);
     for (auto& load : loads_) std::erase_if(load->batch, isDead);
@@ -295,6 +322,8 @@ void Engine::DestroyComponentNow(Component& c) {
     c.lifetime_.End();
     Component* raw = &c;
     std::erase(registry_, raw);
+    std::erase(updaters_, raw);
+    std::erase(fixedUpdaters_, raw);
     std::erase(toStart_, raw);
     std::erase(ownBatch_, raw);
     for (auto& load : loads_) std::erase(load->batch, raw);

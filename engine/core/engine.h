@@ -197,6 +197,13 @@ private:
     std::vector<PendingUnload> unloads_;
 
     std::vector<Component*> registry_;  // every live component, in creation order
+    std::uint64_t nextOrder_ = 0;       // creation order of the next component
+    // The started components not yet known to lack an Update / a FixedUpdate, sorted by
+    // creation order before each pass.
+    std::vector<Component*> updaters_;
+    std::vector<Component*> fixedUpdaters_;
+    bool updatersSorted_ = true;
+    void SortUpdaters();
     bool registryDirty_ = false;
     std::vector<Component*> toStart_;
     std::vector<Component*>* batchTarget_ = nullptr;  // where new components wait for Awake

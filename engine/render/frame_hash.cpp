@@ -86,6 +86,7 @@ std::uint64_t HashScene(const FrameData& f) {
     h.Add(f.quality.shadowResolution);
     h.Add(f.quality.antiAliasing);
     h.Add(f.quality.probeResolution);
+    h.Add(f.quality.renderScale);
     h.Add(f.shadowFocus);
     h.Add(f.opaque.size());
     for (const DrawItem& d : f.opaque) AddItem(h, d);

@@ -22,12 +22,21 @@ double FrameTimes::Percentile(double p) const {
 
 nlohmann::json FrameTimes::Summary() const {
     auto tidy = [](double ms) { return std::round(ms * 1000.0) / 1000.0; };
+    std::vector<std::size_t> order(samples_.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    const std::size_t listed = std::min(kLongestListed, order.size());
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(listed), order.end(),
+                      [this](std::size_t a, std::size_t b) { return samples_[a] > samples_[b]; });
+    nlohmann::json longest = nlohmann::json::array();
+    for (std::size_t i = 0; i < listed; ++i)
+        longest.push_back({{"at", tidy(starts_[order[i]])}, {"ms", tidy(samples_[order[i]])}});
     return {{"frames", samples_.size()},
             {"meanMs", tidy(Mean())},
             {"medianMs", tidy(Percentile(50))},
             {"p95Ms", tidy(Percentile(95))},
             {"p99Ms", tidy(Percentile(99))},
-            {"maxMs", tidy(Percentile(100))}};
+            {"maxMs", tidy(Percentile(100))},
+            {"longest", longest}};
 }
 
 }  // namespace engine

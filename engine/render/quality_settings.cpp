@@ -8,10 +8,10 @@ namespace {
 
 std::vector<QualityLevel> DefaultLevels() {
     return {
-        {"Low", false, ShadowQuality::Off, 1024, 0, 32},
-        {"Medium", false, ShadowQuality::Hard, 1024, 0, 32},
-        {"High", true, ShadowQuality::Soft, 2048, 2, 64},
-        {"Ultra", true, ShadowQuality::VerySoft, 4096, 4, 128},
+        {"Low", false, ShadowQuality::Off, 1024, 0, 32, 0.5f},
+        {"Medium", false, ShadowQuality::Hard, 1024, 0, 32, 0.6f},
+        {"High", true, ShadowQuality::Soft, 2048, 2, 64, 1.0f},
+        {"Ultra", true, ShadowQuality::VerySoft, 4096, 4, 128, 1.0f},
     };
 }
 

@@ -21,6 +21,9 @@ struct QualityLevel {
     int shadowResolution = 2048;  // texels per side of the sun's shadow map
     int antiAliasing = 4;         // MSAA samples; 0 or 1 = off (clamped to what the GPU has)
     int probeResolution = 64;     // texels per cube face
+    // Share of the window's width and height the 3D view is drawn at, then stretched to the
+    // window; the interface is always drawn at full resolution. Below 1 where pixels are dear.
+    float renderScale = 1.0f;
 };
 
 class QualitySettings {

@@ -283,6 +283,21 @@ void RenderSystem::AsyncLoadBuilt(Scene& /*scene*/) {
     device_->StartPreparing();
 }
 
+void RenderSystem::ShowCoverWhilePreparing(double budgetSeconds) {
+    if (deviceLost_) return;
+    // Now, before the first frame: its Start calls lay out and paint the interface, which
+    // alone can take longer than everything before it.
+    const DeviceWork before = device_->work();
+    device_->DrawCover(RenderSettings::skyHorizon, Screen::width(), Screen::height());
+    Invalidate();
+    presented_ = true;
+    lastWork_ = device_->work() - before;
+    prepareBudget_ = budgetSeconds;
+    preparing_ = true;
+    prepareFrames_ = 0;
+    device_->StartPreparing();
+}
+
 // One frame of preparing the scene just loaded; true while the picture on screen must stay.
 bool RenderSystem::Prepare() {
     // A scene that keeps finding new work (a mesh made afresh every frame, say) is shown

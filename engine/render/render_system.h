@@ -112,6 +112,8 @@ public:
     /// A new run of Prepare calls begins (a scene has just been loaded).
     virtual void StartPreparing() {}
     virtual DeviceWork work() const { return {}; }
+    /// Shows a plain screen of `color` (sRGB), which stays the last frame until the next one.
+    virtual void DrawCover(Color /*color*/, int /*width*/, int /*height*/) {}
     /// The context this device drew with is gone, and its objects with it: from now on the
     /// device draws nothing and, when destroyed, deletes nothing (the names are dead).
     virtual void Abandon() {}
@@ -167,6 +169,10 @@ public:
         prepareAfterLoads_ = on;
         prepareBudget_ = budgetSeconds;
     }
+    /// The first scene of a run, built and not yet run: shows at once (before any frame) a
+    /// plain screen of the sky's colour at the horizon, and the scene is prepared behind it,
+    /// `budgetSeconds` a frame, as after a load; then it is shown.
+    void ShowCoverWhilePreparing(double budgetSeconds);
     /// Preparing: frames run (the game goes on) but nothing new is shown.
     bool preparing() const { return preparing_; }
     bool PreparingScene() const override { return preparing_; }

@@ -1,6 +1,7 @@
 #include "engine/storage/data_folder.h"
 
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <system_error>
 
@@ -24,6 +25,13 @@ std::filesystem::path Absolute(const std::filesystem::path& folder) {
     return (ec ? folder : absolute).lexically_normal();
 }
 
+// The folder is looked up at every save, and the environment does not change under a running
+// game: a complaint about it is worth one line, not one a save.
+void WarnOnce(const std::string& text) {
+    static std::set<std::string> given;
+    if (given.insert(text).second) Log::Warning(text);
+}
+
 std::filesystem::path DefaultFolder() {
 #if defined(__EMSCRIPTEN__)
     return "/data";  // the page mounts IndexedDB here before the game starts
@@ -31,11 +39,11 @@ std::filesystem::path DefaultFolder() {
     // The base directory rules: a relative XDG_DATA_HOME is invalid and ignored.
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
         if (std::filesystem::path(xdg).is_absolute()) return std::filesystem::path(xdg) / kAppFolder;
-        Log::Warning(std::string("DataFolder: XDG_DATA_HOME is not an absolute path (") + xdg + "); ignoring it");
+        WarnOnce(std::string("DataFolder: XDG_DATA_HOME is not an absolute path (") + xdg + "); ignoring it");
     }
     if (const char* home = std::getenv("HOME"); home && *home)
         return Absolute(std::filesystem::path(home) / ".local" / "share" / kAppFolder);
-    Log::Warning("DataFolder: neither XDG_DATA_HOME nor HOME is set; using the working directory");
+    WarnOnce("DataFolder: neither XDG_DATA_HOME nor HOME is set; using the working directory");
     return std::filesystem::current_path() / kAppFolder;
 }
 

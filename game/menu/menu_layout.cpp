@@ -18,38 +18,85 @@ namespace {
 // The card's white body never gets shorter: its title and par keep their type, and a short
 // card gives up picture instead.
 constexpr float kCardBody = 150;
+// A narrow card's body holds three lines: title, par, record.
+constexpr float kNarrowCardBody = 180;
 }  // namespace
 
 Metrics For(Vec2 units) {
     Metrics m;
     m.units = units;
     m.portrait = units.y > units.x * 1.05f;
+    m.beside = !m.portrait && units.y < 600 && units.x > units.y * 1.6f;
     if (m.portrait) {
-        m.card.x = std::min(540.0f, units.x - 110);
+        m.card.x = std::min(540.0f, units.x - 40);
         m.card.y = std::clamp(units.y - 560, 300.0f, 560.0f);
         m.carouselHeight = m.card.y + 40;
         m.carouselY = 60;
         m.arrowX = m.card.x * 0.5f + 4;
-        m.pictureHeight = m.card.y - std::max(m.card.y * 0.42f, kCardBody);
+        m.arrowY = m.carouselY;
+        m.pageDotsY = m.carouselY - m.carouselHeight * 0.5f - 6;
+        if (units.x < m.card.x + 100) {
+            // No room for the arrows beside the card: they flank the page dots under it, and
+            // the card takes what is left between the corner buttons and Continue.
+            const float top = units.y * 0.5f - 232, bottom = -units.y * 0.5f + 306 + 16 + 84 + 8;
+            m.card.y = std::clamp(top - bottom, 260.0f, 560.0f);
+            m.carouselHeight = m.card.y + 40;
+            m.carouselY = top - m.card.y * 0.5f;
+            m.arrowX = m.card.x * 0.5f - 42;
+            m.arrowY = m.pageDotsY = bottom - 8 - 42;
+        }
         m.playSize = {std::min(480.0f, units.x - 120), 100};
         m.playAt = {0, 206};
         m.newAt = {0, 86};
         m.newsWidth = units.x - 60;
         m.newsAt = {0, -236};
         m.dataNotice = {units.x - 60, std::min(720.0f, units.y - 80)};
+    } else if (m.beside) {
+        // Left to right: a margin, an arrow, the card, an arrow, the buttons' column, a
+        // margin; the card takes the height under the title row, less the page dots.
+        constexpr float kMargin = 20, kArrow = 96, kGap = 24, kRight = 40, kTitleRow = 132;
+        const float column = std::min(300.0f, units.x * 0.3f);
+        m.card.x = std::min(600.0f, units.x - kMargin - 2 * kArrow - kGap - column - kRight);
+        m.card.y = std::clamp(units.y - kTitleRow - 54, 200.0f, 420.0f);
+        m.carouselX = -units.x * 0.5f + kMargin + kArrow + m.card.x * 0.5f;
+        // Only as wide as the card and its arrows (the neighbouring cards stay hidden, the
+        // carousel clips them), tall enough for the card's shadow.
+        m.carouselInset = m.card.x + 2 * kArrow - units.x;
+        m.carouselHeight = m.card.y + 80;
+        m.carouselY = m.arrowY = units.y * 0.5f - kTitleRow - m.card.y * 0.5f;
+        m.pageDotsY = m.carouselY - m.card.y * 0.5f - 24;
+        m.arrowX = m.card.x * 0.5f + 54;
+        m.playSize = {column, 96};
+        const float columnX = units.x * 0.5f - kRight - column * 0.5f;
+        const float middle = units.y * 0.5f + m.carouselY;  // the card's centre from the bottom
+        m.playAt = {columnX, middle + 12};
+        m.newAt = {columnX, middle - 12 - m.playSize.y};
+        m.newsWidth = std::min(620.0f, units.x - 760);
+        m.dataNotice = {std::min(780.0f, units.x - 60), std::min(520.0f, units.y - 60)};
     } else {
         m.carouselHeight = std::clamp(units.y - 290, 240.0f, 420.0f);
         m.card.y = m.carouselHeight - 36;
         m.card.x = std::min(600.0f, m.card.y * 1.5f);
-        m.carouselY = 14;
+        m.carouselY = m.arrowY = 14;
+        m.pageDotsY = m.carouselY - m.carouselHeight * 0.5f - 6;
         m.arrowX = m.card.x * 0.5f + 70;
-        m.pictureHeight = m.card.y - std::max(m.card.y * 0.4f, kCardBody);
         m.newsWidth = std::min(620.0f, units.x - 760);
         m.dataNotice = {std::min(780.0f, units.x - 60), std::min(520.0f, units.y - 60)};
     }
-    // Beside the other round buttons when there is room, under the sign-in button on a narrow phone.
+    m.narrowCard = m.card.x < 480;
+    m.pictureHeight = m.card.y - std::max(m.card.y * (m.portrait ? 0.42f : 0.4f), m.narrowCard ? kNarrowCardBody : kCardBody);
+    // Beside the other round buttons when there is room, under the sign-in button on a narrow
+    // phone; when even the game's title and the sign-in button do not fit side by side, all
+    // three round buttons take the row under the title.
     m.infoAt = units.x < 760 ? Vec2(-28, -128) : Vec2(-244, -28);
+    if (units.x < 500) {
+        m.signInAt = {-36, -128};
+        m.infoAt = {-136, -128};
+        m.achievementsAt = {-236, -128};
+    }
     m.newGameDialog = {std::min(760.0f, units.x - 60), 380};
+    m.narrowDialog = m.newGameDialog.x < 480;
+    if (m.narrowDialog) m.newGameDialog = {units.x - 40, 520};
     m.loadingBar = std::min(640.0f, units.x - 120);
     return m;
 }
@@ -70,6 +117,13 @@ void Resize(const engine::Ref<engine::RectTransform>& ref, Vec2 size) {
 void FontSize(const engine::Ref<engine::RectTransform>& ref, float size) {
     if (engine::RectTransform* rt = ref.Get())
         if (auto* label = rt->gameObject().GetComponent<engine::Label>()) label->fontSize = size;
+}
+
+void Align(const engine::Ref<engine::RectTransform>& ref, Vec2 pivot, engine::TextAlignment alignment) {
+    if (engine::RectTransform* rt = ref.Get()) {
+        rt->pivot = pivot;
+        if (auto* label = rt->gameObject().GetComponent<engine::Label>()) label->alignment = alignment;
+    }
 }
 
 // A pill-shaped button (engine::ui::CreateButton) keeps its round ends and its type in
@@ -117,14 +171,31 @@ void LayOutCard(Card& c, const Metrics& m, float pixelsPerUnit, bool paint) {
     const float body = h - m.pictureHeight;
     const float bodyY = -h * 0.5f + body * 0.5f;
     const float pad = 30;
-    Place(c.title, {-w * 0.5f + pad, bodyY + body * 0.17f}, {w * 0.62f, 50});
-    FontSize(c.title, std::min(44.0f, body * 0.3f));
-    Place(c.par, {-w * 0.5f + pad, bodyY - body * 0.2f}, {w * 0.62f, 34});
-    FontSize(c.par, std::min(24.0f, body * 0.17f));
-    Place(c.best, {w * 0.5f - pad, bodyY + body * 0.22f}, {170, 52});
-    FontSize(c.best, std::min(20.0f, body * 0.14f));
-    Place(c.score, {w * 0.5f - pad, bodyY - body * 0.12f}, {150, 60});
-    FontSize(c.score, std::min(54.0f, body * 0.4f));
+    if (m.narrowCard) {
+        // Three lines from the body's top: the title, the par, the record (caption and total).
+        const float top = bodyY + body * 0.5f;
+        Place(c.title, {-w * 0.5f + pad, top - 12 - 25}, {w - 2 * pad, 50});
+        FontSize(c.title, 44);
+        Place(c.par, {-w * 0.5f + pad, top - 12 - 50 - 6 - 17}, {w - 2 * pad, 34});
+        FontSize(c.par, 24);
+        const float record = top - 12 - 50 - 6 - 34 - 6 - 30;
+        Place(c.score, {w * 0.5f - pad, record}, {150, 60});
+        FontSize(c.score, 54);
+        // The caption starts the line; the total ends it.
+        Place(c.best, {-w * 0.5f + pad, record}, {170, 52});
+        FontSize(c.best, 20);
+        Align(c.best, {0, 0.5f}, engine::TextAlignment::Left);
+    } else {
+        Align(c.best, {1, 0.5f}, engine::TextAlignment::Right);
+        Place(c.title, {-w * 0.5f + pad, bodyY + body * 0.17f}, {w * 0.62f, 50});
+        FontSize(c.title, std::min(44.0f, body * 0.3f));
+        Place(c.par, {-w * 0.5f + pad, bodyY - body * 0.2f}, {w * 0.62f, 34});
+        FontSize(c.par, std::min(24.0f, body * 0.17f));
+        Place(c.best, {w * 0.5f - pad, bodyY + body * 0.22f}, {170, 52});
+        FontSize(c.best, std::min(20.0f, body * 0.14f));
+        Place(c.score, {w * 0.5f - pad, bodyY - body * 0.12f}, {150, 60});
+        FontSize(c.score, std::min(54.0f, body * 0.4f));
+    }
     if (engine::RectTransform* pill = c.inProgress.Get()) pill->anchoredPosition = {pad * 0.6f, -m.pictureHeight + 16};
 }
 
@@ -167,7 +238,8 @@ bool Clear(const Parts& p) {
     if (!p.cards.empty())
         if (const engine::RectTransform* card = p.cards.front().card.Get()) {
             engine::Rect r = card->ScreenRect();  // as it sits once its page is shown: centred
-            r.x = (screen.x - r.width) * 0.5f;
+            const engine::RectTransform* view = p.carousel.Get();
+            r.x = (view ? view->ScreenRect().center().x : screen.x * 0.5f) - r.width * 0.5f;
             rects.push_back(r);
         }
     for (const auto& ref : {p.prev, p.next, p.pageIcons})
@@ -209,17 +281,24 @@ void Apply(Parts& p, Vec2 units, bool paint) {
     const Metrics m = For(units);
     const float pixelsPerUnit = engine::UiScreen::size.x / units.x;
 
-    Place(p.carousel, {0, m.carouselY}, {0, m.carouselHeight});
+    Place(p.carousel, {m.carouselX, m.carouselY}, {m.carouselInset, m.carouselHeight});
+    if (engine::RectTransform* rt = p.carousel.Get()) {
+        // A carousel narrower than the screen would show its neighbouring cards beside it.
+        auto* mask = rt->gameObject().GetComponent<engine::RectMask2D>();
+        if (!mask && m.carouselInset < 0) mask = rt->gameObject().AddComponent<engine::RectMask2D>();
+        if (mask) mask->SetEnabled(m.carouselInset < 0);
+    }
     for (Card& card : p.cards) LayOutCard(card, m, pixelsPerUnit, paint);
     // The pages sit one view width apart: a new width moves them.
     if (ScrollSnapRect* snap = p.snap.Get()) snap->Relayout();
-    if (engine::RectTransform* rt = p.prev.Get()) rt->anchoredPosition = {-m.arrowX, m.carouselY};
-    if (engine::RectTransform* rt = p.next.Get()) rt->anchoredPosition = {m.arrowX, m.carouselY};
-    if (engine::RectTransform* rt = p.pageIcons.Get())
-        rt->anchoredPosition = {0, m.carouselY - m.carouselHeight * 0.5f - 6};
+    if (engine::RectTransform* rt = p.prev.Get()) rt->anchoredPosition = {m.carouselX - m.arrowX, m.arrowY};
+    if (engine::RectTransform* rt = p.next.Get()) rt->anchoredPosition = {m.carouselX + m.arrowX, m.arrowY};
+    if (engine::RectTransform* rt = p.pageIcons.Get()) rt->anchoredPosition = {m.carouselX, m.pageDotsY};
 
     PlaceButton(p.continueButton, m.playAt, m.playSize);
     PlaceButton(p.newGame, m.newAt, m.playSize);
+    if (engine::RectTransform* rt = p.signIn.Get()) rt->anchoredPosition = m.signInAt;
+    if (engine::RectTransform* rt = p.achievements.Get()) rt->anchoredPosition = m.achievementsAt;
     if (engine::RectTransform* rt = p.info.Get()) rt->anchoredPosition = m.infoAt;
 
     Place(p.news, m.newsAt, {m.newsWidth, 72});
@@ -230,12 +309,21 @@ void Apply(Parts& p, Vec2 units, bool paint) {
     {
         const Vec2 size = m.newGameDialog;
         Resize(p.newGamePanel, size);
-        Place(p.newGameTitle, {0, size.y * 0.5f - 64}, {size.x - 60, 64});
-        Place(p.newGameNote, {0, 20}, {size.x - 80, 90});
-        const float bw = std::min(300.0f, (size.x - 100) * 0.5f);
-        const float by = -size.y * 0.5f + 70;
-        PlaceButton(p.keepGame, {-bw * 0.5f - 10, by}, {bw, 88});
-        PlaceButton(p.confirmNewGame, {bw * 0.5f + 10, by}, {bw, 88});
+        if (m.narrowDialog) {
+            // The question on two lines, the answers one above the other across the panel.
+            const float top = size.y * 0.5f;
+            Place(p.newGameTitle, {0, top - 40 - 50}, {size.x - 60, 100});
+            Place(p.newGameNote, {0, top - 40 - 100 - 16 - 45}, {size.x - 80, 90});
+            PlaceButton(p.keepGame, {0, -top + 40 + 88 + 16 + 44}, {size.x - 80, 88});
+            PlaceButton(p.confirmNewGame, {0, -top + 40 + 44}, {size.x - 80, 88});
+        } else {
+            Place(p.newGameTitle, {0, size.y * 0.5f - 64}, {size.x - 60, 64});
+            Place(p.newGameNote, {0, 20}, {size.x - 80, 90});
+            const float bw = std::min(300.0f, (size.x - 100) * 0.5f);
+            const float by = -size.y * 0.5f + 70;
+            PlaceButton(p.keepGame, {-bw * 0.5f - 10, by}, {bw, 88});
+            PlaceButton(p.confirmNewGame, {bw * 0.5f + 10, by}, {bw, 88});
+        }
     }
 
     // The first-run data notice.

@@ -7,9 +7,12 @@
 //
 // The player's text size (100, 125 or 150 %) makes the whole menu larger: its canvases'
 // reference size is divided by the size and the menu is laid out for the smaller canvas that
-// leaves, so nothing is merely magnified off the screen. On a small screen the size steps
-// down by 5 % (never below 100 %) until the card, the buttons and the corner controls keep
-// clear of each other and the screen's edges, and the labels on them fit their boxes.
+// leaves, so nothing is merely magnified off the screen. A canvas left short sideways puts
+// the buttons beside the card; one left narrow upright gives the card's title a line of its
+// own and the corner buttons a row under the game's title. Where even that is too small the
+// size steps down by 5 % (never below 100 %) until the card, the buttons and the corner
+// controls keep clear of each other and the screen's edges, and the labels on them fit
+// their boxes.
 //
 // A card's picture is a software rendering of one of its course's tracks; when a new
 // layout changes its size in pixels, it is painted again into the same texture (the old
@@ -36,15 +39,26 @@ namespace menu_layout {
 struct Metrics {
     engine::Vec2 units;
     bool portrait = false;
+    /// Sideways with little height (large text on a phone or a small window): the buttons
+    /// stand in a column beside the card instead of under it.
+    bool beside = false;
+    /// A card too narrow for its title and record side by side: the title takes a line of
+    /// its own, the par the next, the record the last.
+    bool narrowCard = false;
     engine::Vec2 card{520, 380};
+    float carouselX = 0;      // the card's centre from the screen's centre
+    float carouselInset = 0;  // the carousel's width less the screen's (0: full width)
     float carouselY = 10, carouselHeight = 420;
-    float arrowX = 330;
+    float pageDotsY = -206;   // from the screen's centre
+    float arrowX = 330;       // from the card's centre
+    float arrowY = 10;        // from the screen's centre
     float pictureHeight = 220;
     engine::Vec2 playSize{300, 96}, playAt{-166, 30}, newAt{166, 30};
-    engine::Vec2 infoAt{-244, -28};
+    engine::Vec2 signInAt{-36, -28}, achievementsAt{-136, -28}, infoAt{-244, -28};
     float newsWidth = 620;
     engine::Vec2 newsAt{0, -34};
     engine::Vec2 newGameDialog{760, 380};
+    bool narrowDialog = false;  // the new-game question's answers one above the other
     engine::Vec2 dataNotice{780, 520};
     float loadingBar = 640;
 };
@@ -65,7 +79,7 @@ struct Parts {
     engine::Ref<engine::RectTransform> carousel;
     engine::Ref<ScrollSnapRect> snap;
     std::vector<Card> cards;
-    engine::Ref<engine::RectTransform> prev, next, pageIcons, continueButton, newGame, info;
+    engine::Ref<engine::RectTransform> prev, next, pageIcons, continueButton, newGame, signIn, achievements, info;
     engine::Ref<engine::RectTransform> news, newsBackdrop, newsText;
     engine::Ref<engine::RectTransform> newGamePanel, newGameTitle, newGameNote, keepGame, confirmNewGame;
     engine::Ref<engine::RectTransform> noticePanel, noticeTitle, noticeSummary, noticeDetails, noticeMore, noticeOk;

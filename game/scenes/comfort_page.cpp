@@ -1,5 +1,6 @@
 #include "game/scenes/comfort_page.h"
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -41,9 +42,24 @@ Label* Caption(Object* row, const std::string& text) {
     return l;
 }
 
+// Sideways the rows stand in two columns of up to four; upright in one, the second column's
+// rows after the first's.
+struct RowPlace {
+    const char* name;
+    int column, index;
+};
+constexpr RowPlace kRows[] = {{"Hand", 0, 0},      {"ShotButton", 0, 1}, {"Shot", 0, 2},    {"MeterSpeed", 0, 3},
+                              {"Vibration", 1, 0}, {"SlopeHint", 1, 1},  {"TextSize", 1, 2}};
+constexpr int kRowsPerColumn = 4;
+constexpr Vec2 kSidewaysPanel{1760, 900};
+// One column, its margins, and under the last row the gap and the Back button's band (60 + 112).
+constexpr float kUprightWidth = 2 * kColumnX[0] + kChoiceX + kChoicesWidth;
+constexpr float kUprightHeight = -kFirstRowY + kRowStep * static_cast<float>(std::size(kRows) - 1) + kRowHeight + 40 + 172;
+
+Vec2 RowAt(int column, int index) { return {kColumnX[column], kFirstRowY - kRowStep * static_cast<float>(index)}; }
+
 Object* Row(const char* name, Object* panel, int column, int index, const std::string& caption) {
-    Object* row = ui::CreateElement(name, panel, {kColumnX[column], kFirstRowY - kRowStep * static_cast<float>(index)},
-                                    {kChoiceX + kChoicesWidth, kRowHeight}, {0, 1});
+    Object* row = ui::CreateElement(name, panel, RowAt(column, index), {kChoiceX + kChoicesWidth, kRowHeight}, {0, 1});
     Caption(row, caption);
     return row;
 }
@@ -74,10 +90,19 @@ void OnChosen(Toggle* toggle, F apply) {
 
 }  // namespace
 
+void LayOutComfortPage(Object* panel, bool upright) {
+    if (!panel) return;
+    if (auto* rt = panel->GetComponent<RectTransform>()) rt->sizeDelta = upright ? Vec2(kUprightWidth, kUprightHeight) : kSidewaysPanel;
+    for (const RowPlace& r : kRows)
+        if (Object* row = panel->FindChild(r.name))
+            row->GetComponent<RectTransform>()->anchoredPosition =
+                upright ? RowAt(0, r.column * kRowsPerColumn + r.index) : RowAt(r.column, r.index);
+}
+
 ComfortMenu* BuildComfortPage(Object* root, Canvas* mainCanvas) {
     Object* pageObject = ui::CreateStretched("Comfort", root);
     auto* page = pageObject->AddComponent<Canvas>();
-    Image* card = ui::CreatePanel("Panel", pageObject, {0, 0}, {1760, 900}, ui::kPanelColor, 24);
+    Image* card = ui::CreatePanel("Panel", pageObject, {0, 0}, kSidewaysPanel, ui::kPanelColor, 24);
     card->shadow = UiShadow{Color(0.08f, 0.10f, 0.22f, 0.30f), {0, -12}, 48};
     Object* panel = &card->gameObject();
     Label* title = ui::CreateLabel("Title", panel, std::string(kIconAccess) + "  Comfort", {0, -34}, {900, 110},

@@ -16,4 +16,8 @@ namespace scenes {
 
 ComfortMenu* BuildComfortPage(engine::Object* root, engine::Canvas* mainCanvas);
 
+/// Sideways the rows stand in two columns, as built; upright in one, on a narrower and
+/// taller card, so a phone held upright shows it at a readable size. `panel`: ".../Panel".
+void LayOutComfortPage(engine::Object* panel, bool upright);
+
 }  // namespace scenes

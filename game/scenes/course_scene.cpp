@@ -33,6 +33,8 @@
 #include "game/replay/replay_interface.h"
 #include "game/replay/replay_player.h"
 #include "game/ui/celebration.h"
+#include "game/ui/cell_grid.h"
+#include "game/ui/course_cards_layout.h"
 #include "game/replay/shot_recorder.h"
 #include "game/scenes/course_interface.h"
 #include "game/scenes/rescue_notice_view.h"
@@ -61,6 +63,36 @@ HoldControl* RotateControl(const char* name, Object* parent, const char* glyph, 
     engine::Button* button = ui::CreateButton(name, parent, glyph, position, {132, 132}, ui::kPanelColor, {0, 0});
     button->gameObject().GetComponent<engine::RectTransform>()->pivot = {0, 0};
     return button->gameObject().AddComponent<HoldControl>();
+}
+
+engine::Ref<engine::RectTransform> RectAt(Object* parent, const char* path) {
+    Object* o = parent ? parent->FindChild(path) : nullptr;
+    return o ? o->GetComponent<engine::RectTransform>() : nullptr;
+}
+
+// The centred cards that change shape with the screen, found by their builder's names.
+course_cards_layout::Parts GatherCourseCards(const CourseInterface& face) {
+    course_cards_layout::Parts parts;
+    for (engine::Canvas* canvas : {face.scoreboardCanvas.Get(), face.endscreenScoreboard.Get()}) {
+        Object* board = canvas ? canvas->gameObject().FindChild("Board") : nullptr;
+        if (!board) continue;
+        Object* grid = board->FindChild("Grid");
+        parts.boards.push_back({board->GetComponent<engine::RectTransform>(), RectAt(board, "Title"),
+                                RectAt(board, "Grid"), grid ? grid->GetComponent<CellGrid>() : nullptr});
+    }
+    if (engine::Canvas* result = face.parMessageCanvas.Get()) parts.resultMark = RectAt(&result->gameObject(), "Message/Mark");
+    if (engine::Canvas* message = face.endscreenMessage.Get()) {
+        parts.messagePanel = RectAt(&message->gameObject(), "Panel");
+        parts.messageTitle = RectAt(&message->gameObject(), "Title");
+        parts.messageText = RectAt(&message->gameObject(), "Message");
+    }
+    if (engine::Canvas* overview = face.overview.Get()) {
+        parts.overviewBar = RectAt(&overview->gameObject(), "Bar");
+        parts.overviewCaption = RectAt(&overview->gameObject(), "Bar/Caption");
+        parts.overviewSlider = RectAt(&overview->gameObject(), "Bar/Progress");
+        parts.overviewClose = RectAt(&overview->gameObject(), "Bar/Close");
+    }
+    return parts;
 }
 
 // A course scene whose file gave no track: back to the menu, which says why, rather than
@@ -143,7 +175,8 @@ engine::BuildSteps BuildCourse(int level, std::filesystem::path file, std::strin
     for (const auto& [canvas, card] : {std::pair{face.scoreboardCanvas.Get(), "Board"},
                                        std::pair{face.endscreenScoreboard.Get(), "Board"},
                                        std::pair{face.endscreenMessage.Get(), "Panel"},
-                                       std::pair{face.overview.Get(), "Bar"}})
+                                       std::pair{face.overview.Get(), "Bar"},
+                                       std::pair{face.parMessageCanvas.Get(), "Message"}})
         if (Object* o = canvas ? canvas->gameObject().FindChild(card) : nullptr)
             textScale->mustFit.emplace_back(o->GetComponent<engine::RectTransform>());
 
@@ -176,9 +209,15 @@ engine::BuildSteps BuildCourse(int level, std::filesystem::path file, std::strin
         if (intro->card) hudParts.titleCard = intro->card->gameObject().GetComponent<engine::RectTransform>();
         if (intro->title) hudParts.titleText = intro->title->gameObject().GetComponent<engine::RectTransform>();
     }
-    root->AddComponent<engine::ScreenLayout>()->Add([hands = engine::Ref<HandLayout>(hands), hudParts](engine::Vec2 units) {
+    auto* screenLayout = root->AddComponent<engine::ScreenLayout>();
+    screenLayout->Add([hands = engine::Ref<HandLayout>(hands), hudParts](engine::Vec2 units) {
         if (HandLayout* h = hands.Get()) h->PlaceAnew([&] { hud_layout::LayOut(hudParts, units); });
         else hud_layout::LayOut(hudParts, units);
+    });
+
+    // The centred cards for the screen's shape: upright they are reshaped to fit a phone's width.
+    screenLayout->Add([cards = GatherCourseCards(face)](engine::Vec2 units) {
+        course_cards_layout::LayOut(cards, units);
     });
 
     Object* controller = Object::Create("GameManager");
@@ -213,6 +252,10 @@ engine::BuildSteps BuildCourse(int level, std::filesystem::path file, std::strin
         replay::BuildReplayInterface(recorder, followCamera, root->AddComponent<engine::CanvasGroup>());
     // Opposite the shot button, whichever hand holds the phone.
     hands->mirrored.emplace_back(replayPlayer->controls->GetComponent<engine::RectTransform>());
+    // The scoreboard between two tracks, however large the text, leaves Next Track and the
+    // replay's buttons uncovered.
+    textScale->keepClearOf = {face.nextButton->gameObject().GetComponent<engine::RectTransform>(),
+                              replayPlayer->controls->GetComponent<engine::RectTransform>()};
     auto* bests = controller->AddComponent<TrackBestsKeeper>();
     // The bests are kept by course index, which a player's course does not keep for good.
     bests->countsForBests = !game->practice && level < GameManager::numberOfLevels;

@@ -733,6 +733,8 @@ engine::BuildSteps Build(engine::Scene& /*scene*/, MainMenuSceneOptions options)
         playGames->gameObject().AddComponent<PlatformDependent>()->targetPlatform = PlatformDependent::Platform::Android;
     engine::Button* info = RoundButton("InfoButton", canvas, "\uE88E", {0, 0}, 88, {1, 1});
     parts->info = info->gameObject().GetComponent<engine::RectTransform>();
+    parts->signIn = signIn->gameObject().GetComponent<engine::RectTransform>();
+    parts->achievements = achievements->gameObject().GetComponent<engine::RectTransform>();
     parts->controller = controller;
     signIn->onClick.AddListener([controller] { controller->ToggleGooglePlayGames(); });
     achievements->onClick.AddListener([controller] { controller->ShowGooglePlayAchievements(); });

@@ -224,6 +224,7 @@ void LayOutPause(const PauseLayoutParts& parts, Vec2 units) {
             }
         panel->sizeDelta = {width, 40 - bottom};
     }
+    if (RectTransform* comfort = parts.comfort.Get()) LayOutComfortPage(&comfort->gameObject(), ScreenLayout::Portrait(units));
     FitCard(panel, units);
     FitCard(parts.confirmation.Get(), units);
     FitCard(parts.credits.Get(), units);

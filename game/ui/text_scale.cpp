@@ -32,6 +32,49 @@ bool InterfaceTextScale::ControlsClear() const {
     return true;
 }
 
+// How far (at most 1) a card may be scaled about its pivot to lie within the screen less
+// its margin; a card whose centre sits off the middle (the scoreboard a little above it)
+// runs out on its nearer edge first.
+float InterfaceTextScale::FitAboutPivot(const engine::Rect& full, engine::Vec2 pivot, engine::Vec2 screen) const {
+    float hold = 1;
+    const auto fit = [&hold](float from, float toLow, float toHigh, float low, float high) {
+        // `from`: the pivot; `low`, `high`: the card's edges; `toLow`, `toHigh`: the allowed ones.
+        if (from - low > 0) hold = std::min(hold, (from - toLow) / (from - low));
+        if (high - from > 0) hold = std::min(hold, (toHigh - from) / (high - from));
+    };
+    const engine::Vec2 gap = screen * (1 - margin) * 0.5f;
+    const engine::Vec2 at{full.x + pivot.x * full.width, full.y + pivot.y * full.height};
+    fit(at.x, gap.x, screen.x - gap.x, full.x, full.xMax());
+    fit(at.y, gap.y, screen.y - gap.y, full.y, full.yMax());
+    return hold;
+}
+
+// How far (at most 1) a card may be scaled about its pivot to leave every shown control of
+// `keepClearOf` uncovered: it draws back from each towards its pivot, sideways or up and
+// down, whichever leaves more of it.
+float InterfaceTextScale::ClearOfControls(const engine::Rect& full, engine::Vec2 pivot) const {
+    const engine::Vec2 at{full.x + pivot.x * full.width, full.y + pivot.y * full.height};
+    // The scale that keeps the card's side between `from` and `edge` short of `limit`.
+    const auto shortOf = [](float from, float edge, float limit) {
+        return edge == from ? 1.0f : std::clamp((limit - from) / (edge - from), 0.0f, 1.0f);
+    };
+    float hold = 1;
+    for (const auto& ref : keepClearOf) {
+        const engine::RectTransform* c = ref.Get();
+        if (!c || !c->gameObject().activeInHierarchy() || c->poseHidden() || c->poseLeaving()) continue;
+        const engine::Rect o = c->ScreenRect();
+        if (!(o.x < full.xMax() && full.x < o.xMax() && o.y < full.yMax() && full.y < o.yMax())) continue;
+        float sideways = 0, upDown = 0;
+        if (o.x >= at.x) sideways = shortOf(at.x, full.xMax(), o.x);
+        else if (o.xMax() <= at.x) sideways = shortOf(at.x, full.x, o.xMax());
+        if (o.y >= at.y) upDown = shortOf(at.y, full.yMax(), o.y);
+        else if (o.yMax() <= at.y) upDown = shortOf(at.y, full.y, o.yMax());
+        if (sideways == 0 && upDown == 0) continue;  // over the card's pivot: no scale clears it
+        hold = std::min(hold, std::max(sideways, upDown));
+    }
+    return hold;
+}
+
 void InterfaceTextScale::SetCanvasScale(engine::CanvasScaler& scaler, float s) {
     applied_ = s;
     if (scaler.referenceResolution != baseReference_ / s) scaler.referenceResolution = baseReference_ / s;
@@ -80,10 +123,8 @@ void InterfaceTextScale::Update() {
         if (i < setScales_.size() && t.localScale() != setScales_[i]) baseScales_[i] = t.localScale();
         t.SetLocalScale(baseScales_[i]);
         const engine::Rect full = panel->ScreenRect();
-        float hold = 1;
-        if (full.width > 0) hold = std::min(hold, screen.x * margin / full.width);
-        if (full.height > 0) hold = std::min(hold, screen.y * margin / full.height);
-        hold = std::max(hold, 1.0f / s);
+        const float hold = std::min(std::max(FitAboutPivot(full, panel->pivot, screen), 1.0f / s),
+                                    ClearOfControls(full, panel->pivot));
         t.SetLocalScale({baseScales_[i].x * hold, baseScales_[i].y * hold, baseScales_[i].z});
         setScales_[i] = t.localScale();
     }

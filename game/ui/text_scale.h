@@ -5,7 +5,7 @@
 // towards the middle, as far as those listed in `apart` neither overlap nor leave the screen
 // (on a narrow phone the canvas grows less than asked, never less than 100 %). Each panel listed in `mustFit` (the centred cards: scoreboard, pause
 // menu) grows only as far as it stays wholly on screen (its own scale is held back about its
-// pivot), and never gets smaller than at 100 %.
+// pivot), and never gets smaller than at 100 % (unless it would cover one of `keepClearOf`).
 //
 // The canvas grows by dividing its scaler's reference resolution by the scale; the setting
 // and the screen's size are checked every frame, so it follows a setting changed in the
@@ -30,6 +30,10 @@ public:
     std::vector<engine::Ref<engine::RectTransform>> mustFit;
     /// Controls that must keep clear of each other and of the screen's edges.
     std::vector<engine::Ref<engine::RectTransform>> apart;
+    /// Controls a card in `mustFit` must not cover while both are shown (the Next button under
+    /// the scoreboard). To keep clear of one a card may end up a little smaller than at 100 %:
+    /// covered, it could not be read at all.
+    std::vector<engine::Ref<engine::RectTransform>> keepClearOf;
     float margin = 0.96f;  // fraction of the screen a capped panel may fill
 
     void Awake() override;
@@ -41,6 +45,8 @@ public:
 private:
     bool ControlsClear() const;
     void SetCanvasScale(engine::CanvasScaler& scaler, float s);
+    float FitAboutPivot(const engine::Rect& full, engine::Vec2 pivot, engine::Vec2 screen) const;
+    float ClearOfControls(const engine::Rect& full, engine::Vec2 pivot) const;
 
     engine::Vec2 baseReference_{1920, 1080};
     std::vector<engine::Vec3> baseScales_;  // of `mustFit`, as built

@@ -6,6 +6,15 @@ import subprocess
 
 SKIPPED = 77  # ctest counts the test as skipped (SKIP_RETURN_CODE)
 
+# A sanitizer build runs the game several times slower; the build sets this factor beside
+# its longer ctest limits so the waits on the game here stretch alike.
+TIMEOUT_SCALE = float(os.environ.get("MINIGOLF_TIMEOUT_SCALE", "1"))
+
+
+def seconds(limit):
+    """A wait on the game of `limit` seconds in a normal build, stretched for this build."""
+    return limit * TIMEOUT_SCALE
+
 
 def has_display():
     if os.environ.get("DISPLAY"):
@@ -19,7 +28,7 @@ def play(game, data, script, frames, extra=(), timeout=280):
     state = os.path.join(data, "state.json")
     run = subprocess.run([game, *extra, "--fixed-dt", "0.02", "--frames", str(frames), "--data-dir", data,
                           "--script", script, "--dump-state", state],
-                         capture_output=True, text=True, timeout=timeout)
+                         capture_output=True, text=True, timeout=seconds(timeout))
     if run.returncode != 0:
         print(run.stdout, run.stderr)
         print(f"the game exited with {run.returncode}")

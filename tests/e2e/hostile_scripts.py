@@ -6,7 +6,7 @@ import subprocess
 import sys
 import tempfile
 
-from game_run import report
+from game_run import report, seconds
 
 # (what, script text, line the message must name, fragment of the reason)
 CASES = [
@@ -30,7 +30,7 @@ def main():
             with open(script, "w") as f:
                 f.write(text)
             run = subprocess.run([game, "--headless", "--frames", "1", "--data-dir", tmp, "--script", script],
-                                 capture_output=True, text=True, timeout=60)
+                                 capture_output=True, text=True, timeout=seconds(60))
             if run.returncode != 2:
                 failures.append(f"{what}: exit status {run.returncode}, not 2 ({run.stderr.strip()})")
             elif f"{script}:{line}: " not in run.stderr or reason not in run.stderr:
@@ -43,9 +43,9 @@ def main():
                                    ("missing", os.path.join(tmp, "missing.json"), "cannot open")]:
             try:
                 run = subprocess.run([game, "--headless", "--frames", "1", "--data-dir", tmp, "--script", path],
-                                     capture_output=True, text=True, timeout=60)
+                                     capture_output=True, text=True, timeout=seconds(60))
             except subprocess.TimeoutExpired:
-                failures.append(f"{what}: still reading after 60 s")
+                failures.append(f"{what}: still reading after {seconds(60):.0f} s")
                 continue
             if run.returncode != 2 or f"{path}: " not in run.stderr or reason not in run.stderr:
                 failures.append(f"{what}: exit {run.returncode}, '{run.stderr.strip()}'")

@@ -8,7 +8,7 @@ import subprocess
 import sys
 import tempfile
 
-from game_run import report
+from game_run import report, seconds
 
 
 def png_size(path):
@@ -59,7 +59,7 @@ def main(cmake, build):
         state = os.path.join(tmp, "state.json")
         run = subprocess.run([game, "--headless", "--course", "0", "--fixed-dt", "0.02", "--frames", "5",
                               "--data-dir", data, "--dump-state", state], cwd=elsewhere,
-                             capture_output=True, text=True, timeout=120)
+                             capture_output=True, text=True, timeout=seconds(120))
         if run.returncode != 0:
             print(run.stdout, run.stderr)
             failures.append(f"the installed game exited with {run.returncode}")

@@ -1,10 +1,13 @@
 // The browser build, played by touch in headless Chromium shaped like a phone held
-// sideways (844 x 390 CSS pixels at 3 device pixels each): the data notice is closed, the
-// rooftops are chosen by a swipe on the carousel, a new game starts, the camera is dragged,
-// a putt goes through the shot button, the page is reloaded, and the menu offers to
-// continue, which resumes the course where it was; the WebGL context is lost and given back,
-// and the round is drawn again as it was. Then, offline, it starts again from the service
-// worker's cache.
+// sideways (844 x 390 CSS pixels at 3 device pixels each): the data notice is closed (the
+// first tap goes full screen), the rooftops are chosen by a swipe on the carousel, a new
+// game starts at the phone's quality level, the camera is dragged, a frame of the interface
+// alone still shows the kept 3D view, two fingers are two touches and zoom nothing, a long
+// press opens no menu, the phone is turned upright and back, a putt goes through the shot
+// button, the page is reloaded, and the menu offers to continue, which resumes the course
+// where it was; the page is hidden and shown (pause, sound held, saves flushed), the WebGL
+// context is lost and given back, and the round is drawn again as it was. Then, offline,
+// it starts again from the service worker's cache.
 //
 //   node e2e.js SITE_DIR [PICTURE_DIR]
 //
@@ -26,10 +29,22 @@ const PHONE = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, h
 const TYPES = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".data": "application/octet-stream",
                 ".webmanifest": "application/manifest+json", ".svg": "image/svg+xml" };
 
-// A static server on the loopback address, like any host the build is put on.
+// A remote configuration, as a studio's server would answer it; the requests are counted.
+const REMOTE_CONFIG = "test-remote-config.json";
+const REMOTE_LABEL = "Served to the browser test";
+let remoteConfigRequests = 0;
+
+// A static server on the loopback address, like any host the build is put on; it also
+// answers the remote configuration.
 function serve(root) {
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, "http://x").pathname).replace(/^\/+/, "") || "index.html";
+    if (name === REMOTE_CONFIG) {
+      ++remoteConfigRequests;
+      res.writeHead(200, { "Content-Type": "application/json" });
+      res.end(JSON.stringify({ NewsLinkLabel: REMOTE_LABEL }));
+      return;
+    }
     const file = path.join(root, name);
     if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       res.writeHead(404);
@@ -87,17 +102,25 @@ function decodePng(png) {
   return { width, height, rgb };
 }
 
+// The parts of the screen the course shows through: the middle (between the corner controls
+// and above the hint card), or, with the pause menu open, the strips beside its panel.
+const MIDDLE = { columns: [[0.2, 0.8]], rows: [0.2, 0.6] };
+const BESIDE_PANEL = { columns: [[0.02, 0.12], [0.88, 0.98]], rows: [0.1, 0.9] };
+
 // Whether a picture shows the course, not a black or blank 3D view under the interface:
-// a grid over the middle of the screen (between the corner controls and above the hint
-// card) must be nearly free of black and show the several colours of sky, buildings and
-// floor. Gives the figures it judged by.
-function showsCourse(png) {
+// a grid over the given parts must be nearly free of black and show the several colours of
+// sky, buildings and floor. Gives the figures it judged by.
+function showsCourse(png, where = MIDDLE) {
   const { width, height, rgb } = decodePng(png);
   let samples = 0, black = 0;
   const colours = new Set();
+  const [top, bottom] = where.rows;
   for (let j = 0; j < 20; ++j) {
     for (let i = 0; i < 40; ++i) {
-      const [r, g, b] = rgb(Math.floor(width * (0.2 + 0.6 * i / 39)), Math.floor(height * (0.2 + 0.4 * j / 19)));
+      // The 40 columns are shared out between the bands, evenly spread over each.
+      const bands = where.columns.length, [left, right] = where.columns[i % bands], k = Math.floor(i / bands);
+      const x = left + (right - left) * k / (40 / bands - 1), y = top + (bottom - top) * j / 19;
+      const [r, g, b] = rgb(Math.floor(width * x), Math.floor(height * y));
       ++samples;
       if (Math.max(r, g, b) < 24) ++black;
       colours.add((r >> 5) * 64 + (g >> 5) * 8 + (b >> 5));
@@ -133,7 +156,11 @@ async function play(browser, address) {
   const page = await browser.newPage();
   const errors = [];
   page.on("pageerror", (e) => errors.push(e.message));
-  page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
+  // (Offline, the browser reports the remote configuration it could not fetch: expected.)
+  let offline = false;
+  page.on("console", (m) => {
+    if (m.type() === "error" && !(offline && (m.location().url || "").endsWith(REMOTE_CONFIG))) errors.push(m.text());
+  });
   await page.emulate({ viewport: PHONE, userAgent: "Mozilla/5.0 (Linux; Android 14; Phone) Mobile Safari/537.36" });
   const cdp = await page.createCDPSession();
 
@@ -183,6 +210,25 @@ async function play(browser, address) {
     await tapAt(p, holdMs);
     return true;
   };
+  // What the page itself shows: full screen or not, scrolled or zoomed, and the canvas's
+  // drawing size against its size on the page.
+  const pageState = () => page.evaluate(() => ({
+    fullscreen: !!document.fullscreenElement, scrollX: window.scrollX, scrollY: window.scrollY,
+    zoom: window.visualViewport ? window.visualViewport.scale : 1, innerWidth: window.innerWidth, innerHeight: window.innerHeight,
+    canvas: [Module.canvas.width, Module.canvas.height], css: [Module.canvas.clientWidth, Module.canvas.clientHeight],
+    ratio: window.devicePixelRatio }));
+  const canvasFillsPage = (p) => p.css[0] === p.innerWidth && p.css[1] === p.innerHeight &&
+    Math.abs(p.canvas[0] - p.css[0] * p.ratio) <= 1 && Math.abs(p.canvas[1] - p.css[1] * p.ratio) <= 1;
+  // The page's visibility as the browser reports it when the player switches tab or app
+  // (headless Chromium keeps every page visible, so the report is made here).
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+  // Resolves when the page's next copy of the data folder into IndexedDB has finished.
+  const nextFlush = () => page.evaluate(() => { window.minigolfFlushed = false; Module.onStorageFlushed = () => { window.minigolfFlushed = true; }; });
+
   // A screenshot, kept under the name when pictures are kept; it must show the course when
   // the course is asked for.
   const picture = async (name, course) => {
@@ -195,16 +241,55 @@ async function play(browser, address) {
     return png;
   };
 
+  // Waits until nothing has been drawn for a second: the course's movers rest and the view
+  // on screen is the one kept from the last 3D-view frame.
+  const still = async (seconds = 60) => {
+    const end = Date.now() + seconds * 1000;
+    let last = JSON.stringify((await state()).framesDrawn), since = Date.now();
+    while (Date.now() < end) {
+      await sleep(100);
+      const now = JSON.stringify((await state()).framesDrawn);
+      if (now !== last) { last = now; since = Date.now(); } else if (Date.now() - since >= 1000) return true;
+    }
+    return false;
+  };
+  // From a still view, `act` changes only the interface (no touch, which would set the
+  // course's movers going): the frames that follow lay the interface over the kept view.
+  // The picture is taken after at least one such frame, with no 3D-view frame before it or
+  // while it was taken, and the view must still show in `where`.
+  const interfaceOnlyPicture = async (name, act, where, seconds = 60) => {
+    if (!check(await still(), `${name}: the view comes to rest`)) return;
+    const from = (await state()).framesDrawn;
+    await act();
+    const end = Date.now() + seconds * 1000;
+    while (Date.now() < end) {
+      await sleep(50);
+      const now = (await state()).framesDrawn;
+      if (now.scene !== from.scene) break;
+      if (now.overlayOnly === from.overlayOnly) continue;
+      const png = Buffer.from(await page.screenshot({ encoding: "base64" }), "base64");
+      const after = (await state()).framesDrawn;
+      if (after.scene !== from.scene) break;
+      if (pictures) fs.writeFileSync(path.join(pictures, name), png);
+      const seen = showsCourse(png, where);
+      check(seen.ok, `${name}: frames of the interface alone over the kept 3D view show the course (${seen.text}; ` +
+                     `${after.overlayOnly - from.overlayOnly} such frame(s), none with the 3D view)`);
+      return;
+    }
+    const now = (await state()).framesDrawn;
+    check(false, `${name}: the interface alone was drawn over the kept view (3D-view frames ${from.scene} -> ${now.scene}, ` +
+                 `interface-only ${from.overlayOnly} -> ${now.overlayOnly})`);
+  };
+
   const started = Date.now();
   await page.goto(address);
   await page.waitForFunction("window.minigolfReady !== undefined", { timeout: 60000 });
   const ready = await page.evaluate(() => window.minigolfReady);
   console.log(`figure: runtime ready ${Math.round(ready)} ms after the page started (${Date.now() - started} ms with the test's overhead)`);
-  // Looked at on every display refresh, so the time is the first frame's to within one.
-  const firstFrame = await (await page.waitForFunction(
-    () => JSON.parse(Module.ccall("minigolf_state", "string", [], [])).frames >= 1 && performance.now(),
-    { polling: "raf", timeout: 60000 })).jsonValue();
-  console.log(`figure: first frame ${Math.round(firstFrame)} ms after the page started`);
+  await page.waitForFunction("window.minigolfFirstFrame !== undefined", { timeout: 60000 });
+  const first = await page.evaluate(() => ({ at: window.minigolfFirstFrame, status: document.getElementById("status").textContent }));
+  console.log(`figure: first frame drawn ${Math.round(first.at)} ms after the page started`);
+  check(first.status === "", `the loading line goes with the first frame ("${first.status}")`);
   // What installing to the home screen needs: the manifest and its icon.
   const install = await page.evaluate(async () => {
     const link = document.querySelector('link[rel="manifest"]');
@@ -221,8 +306,12 @@ async function play(browser, address) {
   if (!s) return;
   await frames(30);  // the data notice slides in
   await picture("web-phone-notice.png");
+  check(!(await pageState()).fullscreen, "the page is not full screen before a tap");
   await tap("OkButton");
   await frames(20);
+  let shape = await pageState();
+  check(shape.fullscreen, "the first tap takes the page full screen");
+  check(canvasFillsPage(shape), `the canvas fills the page at the device's pixel ratio (${JSON.stringify(shape)})`);
 
   // A thumb's sweep to the left on the carousel turns to the next course. It crosses more
   // than half the page: the quick-flick rule (under 0.3 s between the frames that see the
@@ -234,11 +323,14 @@ async function play(browser, address) {
   await frames(30);
   await picture("web-phone-menu.png");
   if (!s) return;
+  shape = await pageState();
+  check(shape.scrollX === 0 && shape.scrollY === 0 && shape.zoom === 1, `the swipe neither scrolled nor zoomed the page (${JSON.stringify(shape)})`);
 
   await tap("NewGameButton");
   s = await waitFor("the rooftops start and the ball settles for aiming", (x) => x.course === 1 && x.uiState === "AimView");
   if (!s) return;
   check(s.track === 0 && s.strokes === 0, "a new game starts on the first track with no stroke");
+  check(s.quality === 1, `the course is drawn at the phone's quality level, Medium (level ${s.quality})`);
   await frames(10);
 
   // A drag over the scene turns the camera round the ball.
@@ -257,6 +349,46 @@ async function play(browser, address) {
               `(drawn: ${f1.framesDrawn.scene - f0.framesDrawn.scene} with the 3D view, ` +
               `${f1.framesDrawn.overlayOnly - f0.framesDrawn.overlayOnly} with the interface only)`);
 
+  // Two fingers at once reach the game as two touches (not as one mouse), and spreading
+  // them does not zoom the page.
+  const pinch = [{ x: 380, y: 200, id: 1 }, { x: 460, y: 200, id: 2 }];
+  await touch("touchStart", pinch);
+  await frames(3);
+  const fingers = (await state()).touchesDown;
+  for (let i = 1; i <= 5; ++i) {
+    await sleep(30);
+    await touch("touchMove", [{ x: 380 - 20 * i, y: 200, id: 1 }, { x: 460 + 20 * i, y: 200, id: 2 }]);
+  }
+  await touch("touchEnd", []);
+  await frames(5);
+  shape = await pageState();
+  check(fingers === 2, `two fingers down are two touches in the game (${fingers})`);
+  check(shape.zoom === 1 && shape.scrollX === 0 && shape.scrollY === 0, `a two-finger spread does not zoom the page (${JSON.stringify(shape)})`);
+
+  // A long press opens no menu: every context menu the page is asked for is refused.
+  await page.evaluate(() => {
+    window.minigolfMenus = [];
+    window.addEventListener("contextmenu", (e) => window.minigolfMenus.push(e.defaultPrevented));
+  });
+  await tapAt({ x: 420, y: 200 }, 1200);
+  const menus = await page.evaluate(() => {
+    const refused = !Module.canvas.dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, cancelable: true }));
+    return { refused, seen: window.minigolfMenus };
+  });
+  check(menus.refused && menus.seen.every((prevented) => prevented), `a long press opens no menu (${JSON.stringify(menus)})`);
+
+  // Turned upright and back: the canvas follows the page at the device's pixel ratio and
+  // the course is drawn in the new shape.
+  await page.setViewport({ ...PHONE, width: PHONE.height, height: PHONE.width, isLandscape: false });
+  await frames(20);
+  shape = await pageState();
+  check(canvasFillsPage(shape) && shape.css[0] < shape.css[1], `upright, the canvas fills the page (${JSON.stringify(shape)})`);
+  await picture("web-phone-upright.png", true);
+  await page.setViewport(PHONE);
+  await frames(20);
+  shape = await pageState();
+  check(canvasFillsPage(shape) && shape.css[0] > shape.css[1], `sideways again, the canvas fills the page (${JSON.stringify(shape)})`);
+
   // A putt: hold the shot button while the meter rises, then let go.
   await tap("HitButton", 400);
   s = await waitFor("the putt counts one stroke", (x) => x.strokes === 1);
@@ -268,7 +400,16 @@ async function play(browser, address) {
               `(${s.frames - r0.frames} frames, ${s.framesDrawn.scene - r0.framesDrawn.scene} of them drawn with the 3D view)`);
   const rest = s.ball && s.ball.position;
   await picture("web-phone-putt.png", true);
-  await page.evaluate(() => new Promise((done) => {  // the save reaches IndexedDB
+  // A remote configuration source among the stored preferences, as a build for a studio's
+  // server would have it: the next start fetches it through the browser.
+  const remoteSource = new URL(REMOTE_CONFIG, address).href;
+  await page.evaluate((url) => {
+    const file = "/data/preferences.json";
+    const prefs = JSON.parse(FS.readFile(file, { encoding: "utf8" }));
+    prefs.string = Object.assign(prefs.string || {}, { remoteConfigSource: url });
+    FS.writeFile(file, JSON.stringify(prefs));
+  }, remoteSource);
+  await page.evaluate(() => new Promise((done) => {  // the save and the source reach IndexedDB
     Module.onStorageFlushed = done;
     Module.flushDurableStorage();
   }));
@@ -282,6 +423,14 @@ async function play(browser, address) {
   const notice = await locate("OkButton");
   if (notice) await tap("OkButton");  // (shown again only when the first answer was lost)
   check(notice === null, "the data notice stays closed after the reload");
+  // The menu fetched the remote configuration through the browser and kept a good copy.
+  const cachedConfig = async () => page.evaluate(() => {
+    try { return FS.readFile("/data/remote-config.json", { encoding: "utf8" }); } catch (e) { return ""; }
+  });
+  let cached = "";
+  for (const end = Date.now() + 30000; Date.now() < end && !cached.includes(REMOTE_LABEL); await sleep(200)) cached = await cachedConfig();
+  check(remoteConfigRequests >= 1 && cached.includes(REMOTE_LABEL),
+        `the remote configuration is fetched by the browser and its answer kept (${remoteConfigRequests} request(s), cached: ${cached.length} bytes)`);
   if (s.selectedLevel !== 1) {
     const c = await locate("Carousel");
     if (c) await swipe(c);
@@ -296,6 +445,32 @@ async function play(browser, address) {
   const moved = rest && back ? Math.hypot(rest[0] - back[0], rest[1] - back[1], rest[2] - back[2]) : Infinity;
   check(moved < 0.05, `the ball is where it stopped (${moved.toFixed(3)} m away)`);
   await picture("web-phone-resumed.png", true);
+
+  // The player switches to another tab or app: the round pauses, the sound stops and the
+  // saves are copied to IndexedDB; back on the page the pause menu is open.
+  // The pause menu that opens is drawn over the 3D view kept from before: it must show
+  // beside the menu's panel.
+  await interfaceOnlyPicture("web-phone-paused-kept-view.png", async () => { await nextFlush(); await setHidden(true); }, BESIDE_PANEL);
+  await frames(3);
+  s = await state();
+  check(s.uiState === "PauseOverAimView" && s.soundSuspended === true,
+        `a hidden page pauses the round and holds the sound (${s.uiState}, sound held: ${s.soundSuspended})`);
+  const flushed = await page.waitForFunction("window.minigolfFlushed === true", { timeout: 30000 }).then(() => true, () => false);
+  check(flushed, "a hidden page copies the saves to IndexedDB");
+  await setHidden(false);
+  await frames(20);
+  s = await state();
+  check(s.uiState === "PauseOverAimView" && s.soundSuspended === false,
+        `shown again, the pause menu is open and the sound is back (${s.uiState}, sound held: ${s.soundSuspended})`);
+  await picture("web-phone-paused.png");
+  // The player's choice of quality wins over the phone's level, and is taken back.
+  await tap("Increase");
+  s = await waitFor("the pause menu's quality arrow raises the level", (x) => x.quality === 2, 30);
+  await tap("Decrease");
+  s = await waitFor("and the other arrow lowers it again", (x) => x.quality === 1, 30);
+  await tap("Resume");
+  s = await waitFor("Resume goes back to aiming", (x) => x.uiState === "AimView");
+  if (!s) return;
 
   // The browser takes the WebGL context away (as a phone does under memory pressure) and
   // gives it back: the game goes on meanwhile and then shows the round as it was. (A turn
@@ -324,13 +499,22 @@ async function play(browser, address) {
     check(s.track === 0 && s.strokes === 1 && s.uiState === "AimView", "the round is where it was after the context came back");
   }
 
+  // The frame rate while the camera turns under a finger, every frame drawing the 3D view.
+  const t0Turn = await state(), startTurn = Date.now();
+  await drag({ x: 300, y: 200 }, { x: 600, y: 200 }, 40, 50);
+  const t1Turn = await state(), secondsTurn = (Date.now() - startTurn) / 1000;
+  console.log(`figure: ${((t1Turn.frames - t0Turn.frames) / secondsTurn).toFixed(1)} game frames per second while the camera turns ` +
+              `(${((t1Turn.framesDrawn.scene - t0Turn.framesDrawn.scene) / secondsTurn).toFixed(1)} a second drawn with the 3D view)`);
+
   // Once loaded, the service worker starts the game without a network.
   await page.evaluate(() => navigator.serviceWorker.ready);
   await page.setOfflineMode(true);
+  offline = true;
   await page.reload();
   await page.waitForFunction("window.minigolfReady !== undefined", { timeout: 60000 }).catch(() => {});
   s = await waitFor("the game starts offline from the service worker's cache", (x) => x.scenes && x.scenes.includes("TicketMainMenu"), 60);
   await page.setOfflineMode(false);
+  offline = false;
   check(errors.length === 0, "no errors on the page" + (errors.length ? ": " + errors.slice(0, 3).join(" | ") : ""));
 }
 

@@ -139,6 +139,11 @@ struct PlanningWorld::Impl {
     game::CourseWorld world;
     Ball* ball = nullptr;
     engine::Rigidbody* body = nullptr;
+    // The course's moving obstacles, found once: the world keeps every object for its life,
+    // and looking them up again for each of the thousands of trials walks the whole course.
+    std::vector<Rotating*> turning;
+    std::vector<Sliding*> sliding;
+    std::vector<TurnAndPause*> tables;
     int track = -1;
     bool holed = false;
     engine::Handler<> onGoal{[this] { holed = true; }};
@@ -155,6 +160,9 @@ PlanningWorld::PlanningWorld(const std::filesystem::path& courseFile) : impl_(st
     impl_->ball = impl_->world.ball.Get();
     impl_->body = impl_->ball->gameObject().GetComponent<engine::Rigidbody>();
     engine.Frame(0.02f);
+    impl_->turning = TurningObstacles();
+    impl_->sliding = engine::Object::FindObjectsOfType<Sliding>();
+    impl_->tables = engine::Object::FindObjectsOfType<TurnAndPause>();
     Goal::OnGoal.Add(impl_->onGoal);
 }
 
@@ -178,9 +186,9 @@ Outcome PlanningWorld::Shoot(const Vec3& from, const Vec3& dir, float strength, 
     // The obstacles are put in place by a teleport in the step of the push (or the first
     // step of the wait); their own move in that step would start from where they stood
     // before, so they sit it out.
-    const std::vector<Rotating*> turning = TurningObstacles();
-    const std::vector<Sliding*> sliding = engine::Object::FindObjectsOfType<Sliding>();
-    const std::vector<TurnAndPause*> tables = engine::Object::FindObjectsOfType<TurnAndPause>();
+    const std::vector<Rotating*>& turning = w.turning;
+    const std::vector<Sliding*>& sliding = w.sliding;
+    const std::vector<TurnAndPause*>& tables = w.tables;
     if (obstacles.turning.size() == turning.size())
         for (std::size_t i = 0; i < turning.size(); ++i) {
             turning[i]->transform().SetRotation(obstacles.turning[i]);
@@ -234,7 +242,7 @@ Outcome PlanningWorld::Shoot(const Vec3& from, const Vec3& dir, float strength, 
 
 std::vector<float> PlanningWorld::Waits(const ObstaclePoses& obstacles) const {
     std::vector<float> waits{0};
-    const std::vector<TurnAndPause*> tables = engine::Object::FindObjectsOfType<TurnAndPause>();
+    const std::vector<TurnAndPause*>& tables = impl_->tables;
     for (std::size_t i = 0; i < tables.size(); ++i) {
         // Only the current track's colliders are enabled.
         const auto* shape = tables[i]->gameObject().GetComponent<engine::CompoundCollider>();

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -15,6 +16,8 @@
 #include <GLES3/gl3.h>  // WebGL 2, which is OpenGL ES 3.0: no loader needed
 // Named by the desktop paths only (srgbTargets is off on OpenGL ES).
 #define GL_FRAMEBUFFER_SRGB 0x8DB9
+#define GL_TEXTURE_SRGB_DECODE_EXT 0x8A48
+#define GL_SKIP_DECODE_EXT 0x8A4A
 #else
 #include <epoxy/gl.h>
 #endif
@@ -89,6 +92,16 @@ bool Build(Program& p, const char* vs, const char* fs, bool es, std::string& err
     return true;
 }
 
+bool HasExtension(const char* name) {
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        const auto* e = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+        if (e && std::strcmp(e, name) == 0) return true;
+    }
+    return false;
+}
+
 // How many screens the overlay's triangles cover together (what blending them costs).
 float CoveredScreens(const OverlayBatch& batch) {
     double area = 0;
@@ -139,7 +152,10 @@ struct GlDevice::Impl {
     GlDeviceOptions options;
     bool ok = false;
     bool abandoned = false;  // the context is gone: its names are dead and never deleted
-    Program shadow, sky, overlay, maskOverlay, plainOverlay, composite;
+    Program shadow, sky, overlay, maskOverlay, plainOverlay, composite, viewComposite;
+    // The view can be sampled as the bytes it stores (ES targets are not sRGB; desktop ones
+    // need EXT_texture_sRGB_decode), so a kept interface is laid over it as it is copied.
+    bool viewSampledRaw = false;
     std::unordered_map<LitFeatures, LitProgram> litPrograms;
     bool failed = false;  // a variant failed to build (logged once)
     std::uint64_t passSerial = 0;
@@ -148,6 +164,8 @@ struct GlDevice::Impl {
     std::string rendererName;
 
     int width = 0, height = 0, samples = -1;
+    // The 3D view's own size: the window's times the level's render scale.
+    int viewWidth = 0, viewHeight = 0;
     // The 3D view is drawn into msaaFbo (when multisampled) and resolved into sceneFbo, or
     // drawn into sceneFbo directly; it is kept there so a frame that changes only the
     // overlay copies it instead of drawing it again. Each frame copies it to the window and
@@ -196,7 +214,7 @@ struct GlDevice::Impl {
 
     std::string Init();
     ~Impl();
-    void EnsureTargets(int w, int h, int wantSamples);
+    void EnsureTargets(int w, int h, int wantSamples, float scale);
     void DestroyTargets();
     void EnsurePicture();
     void ComposeOnto(GLuint fbo, const OverlayBatch& batch);
@@ -232,10 +250,15 @@ std::string GlDevice::Impl::Init() {
         return "overlay program: " + error;
     if (!Build(plainOverlay, kOverlayVertex, kOverlayFragment, options.es, error)) return "overlay program: " + error;
     if (!Build(composite, kCompositeVertex, kCompositeFragment, options.es, error)) return "composite program: " + error;
+    if (!Build(viewComposite, kCompositeVertex, kViewCompositeFragment, options.es, error))
+        return "composite program: " + error;
+    glUseProgram(viewComposite.id);
+    glUniform1i(viewComposite.U("uView"), 1);
+    viewSampledRaw = !srgbTargets || HasExtension("GL_EXT_texture_sRGB_decode");
     // The plainest lit variant proves the shared source builds here.
     if (!UseLit(kLitLighting | kLitVertexColor, FrameData{}, PassView{})) return "lit program: see the log";
 
-    for (Program* p : {&overlay, &maskOverlay, &composite}) {
+    for (Program* p : {&overlay, &maskOverlay, &composite, &viewComposite}) {
         glUseProgram(p->id);
         glUniform1i(p->U("uTexture"), 0);
     }
@@ -308,7 +331,7 @@ GlDevice::Impl::~Impl() {
     glDeleteTextures(1, &whiteTex);
     glDeleteTextures(1, &dummyDepth);
     glDeleteTextures(1, &dummyCube);
-    for (Program* p : {&shadow, &sky, &overlay, &maskOverlay, &plainOverlay, &composite})
+    for (Program* p : {&shadow, &sky, &overlay, &maskOverlay, &plainOverlay, &composite, &viewComposite})
         if (p->id) glDeleteProgram(p->id);
     for (auto& [features, p] : litPrograms)
         if (p.program.id) glDeleteProgram(p.program.id);
@@ -334,13 +357,18 @@ void GlDevice::Impl::DestroyTargets() {
     hasFrame = hasScene = overlayKept = overlayFromKept = false;
 }
 
-void GlDevice::Impl::EnsureTargets(int w, int h, int wantSamples) {
+void GlDevice::Impl::EnsureTargets(int w, int h, int wantSamples, float scale) {
     int s = wantSamples <= 1 ? 0 : std::min(wantSamples, static_cast<int>(maxSamples));
     if (s == 1) s = 0;
-    if (w == width && h == height && s == samples && sceneFbo) return;
+    scale = std::clamp(scale, 0.25f, 1.0f);
+    const int vw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * scale)));
+    const int vh = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * scale)));
+    if (w == width && h == height && vw == viewWidth && vh == viewHeight && s == samples && sceneFbo) return;
     DestroyTargets();
     width = w;
     height = h;
+    viewWidth = vw;
+    viewHeight = vh;
     samples = s;
 
     const GLenum sceneFormat = srgbTargets ? GL_SRGB8_ALPHA8 : GL_RGBA8;
@@ -349,11 +377,11 @@ void GlDevice::Impl::EnsureTargets(int w, int h, int wantSamples) {
         glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
         glGenRenderbuffers(1, &msaaColor);
         glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, sceneFormat, w, h);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, sceneFormat, vw, vh);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
         glGenRenderbuffers(1, &msaaDepth);
         glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, vw, vh);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             Log::Warning("Render: multisampled target incomplete; drawing without MSAA");
@@ -368,16 +396,22 @@ void GlDevice::Impl::EnsureTargets(int w, int h, int wantSamples) {
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
     glGenTextures(1, &sceneColor);
     glBindTexture(GL_TEXTURE_2D, sceneColor);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(sceneFormat), w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(sceneFormat), vw, vh, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // Sampled only by the pass that lays a kept interface over it, which stretches it as
+    // the copy does and reads its bytes as they are.
+    const GLint filter = vw != w || vh != h ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (srgbTargets && viewSampledRaw) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SRGB_DECODE_EXT, GL_SKIP_DECODE_EXT);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
     // With MSAA the view is drawn (with depth) into the multisampled target and only its
     // colours land here: a depth buffer of the window's size would sit unused.
     if (!msaaFbo) {
         glGenRenderbuffers(1, &sceneDepth);
         glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, vw, vh);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
     }
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("Render: view target incomplete");
@@ -407,11 +441,31 @@ void GlDevice::Impl::ComposeOnto(GLuint fbo, const OverlayBatch& batch) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
     }
+    if (overlayFromKept && viewSampledRaw) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(0, 0, width, height);
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glUseProgram(viewComposite.id);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, sceneColor);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, overlayColor);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        return;
+    }
     // With the conversion off, copies from the sRGB view move bytes as they are; the
-    // overlay blends in sRGB, as its colours are given.
+    // overlay blends in sRGB, as its colours are given. A view drawn smaller is stretched
+    // with filtering.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    const bool scaled = viewWidth != width || viewHeight != height;
+    glBlitFramebuffer(0, 0, viewWidth, viewHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      scaled ? GL_LINEAR : GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, width, height);
     if (!overlayFromKept) {
@@ -858,7 +912,8 @@ void GlDevice::Impl::DrawItem(const FrameData& f, const engine::DrawItem& item, 
     glUniform4f(lit->U("uBaseColor"), base.x, base.y, base.z, m.color.a);
     if (features & kLitSpecular) {
         glUniform1f(lit->U("uSpecular"), m.specular);
-        glUniform1f(lit->U("uShininess"), 6.0f + 250.0f * m.smoothness * m.smoothness);
+        constexpr float kLog2E = 1.44269504f;
+        glUniform1f(lit->U("uShininess"), (6.0f + 250.0f * m.smoothness * m.smoothness) * kLog2E);
     }
     if (features & kLitReflection) glUniform1f(lit->U("uReflectivity"), m.reflectivity);
     if (features & kLitDash) glUniform2f(lit->U("uDash"), item.dashLength, item.gapLength);
@@ -1004,7 +1059,7 @@ bool GlDevice::Impl::Prepare(const FrameData& f, const OverlayBatch& batch, doub
     }
 
     if (f.hasCamera) {
-        EnsureTargets(f.width, f.height, f.quality.antiAliasing);
+        EnsureTargets(f.width, f.height, f.quality.antiAliasing, f.quality.renderScale);
         // The variants are picked as the frame will pick them, shadows included.
         shadowValid = ShadowsDrawn(f);
         if (shadowValid) EnsureShadow(std::max(256, f.quality.shadowResolution));
@@ -1080,6 +1135,8 @@ GlDevice::~GlDevice() = default;
 
 bool GlDevice::ok() const { return impl_->ok; }
 int GlDevice::samples() const { return std::max(0, impl_->samples); }
+int GlDevice::viewWidth() const { return impl_->viewWidth; }
+int GlDevice::viewHeight() const { return impl_->viewHeight; }
 
 const std::string& GlDevice::rendererName() const { return impl_->rendererName; }
 
@@ -1097,12 +1154,12 @@ void GlDevice::DrawFrame(const FrameData& f, const OverlayBatch& overlay) {
     Impl& d = *impl_;
     if (!d.ok) return;
     ++d.frameNo;
-    d.EnsureTargets(f.width, f.height, f.quality.antiAliasing);
+    d.EnsureTargets(f.width, f.height, f.quality.antiAliasing, f.quality.renderScale);
 
     if (f.sceneChanged || !d.hasScene) {
         d.ShadowPass(f);
         glBindFramebuffer(GL_FRAMEBUFFER, d.msaaFbo ? d.msaaFbo : d.sceneFbo);
-        glViewport(0, 0, f.width, f.height);
+        glViewport(0, 0, d.viewWidth, d.viewHeight);
         glDepthMask(GL_TRUE);
         glClearColor(f.skyHorizon.r, f.skyHorizon.g, f.skyHorizon.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -1112,7 +1169,8 @@ void GlDevice::DrawFrame(const FrameData& f, const OverlayBatch& overlay) {
         if (d.msaaFbo) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, d.msaaFbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.sceneFbo);
-            glBlitFramebuffer(0, 0, f.width, f.height, 0, 0, f.width, f.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBlitFramebuffer(0, 0, d.viewWidth, d.viewHeight, 0, 0, d.viewWidth, d.viewHeight, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
         }
         d.hasScene = true;
     }
@@ -1217,6 +1275,29 @@ void GlDevice::StartPreparing() { impl_->prepareShadowPasses = 0; }
 
 DeviceWork GlDevice::work() const { return impl_->work; }
 
+void GlDevice::DrawCover(Color color, int width, int height) {
+    Impl& d = *impl_;
+    if (!d.ok) return;
+    ++d.frameNo;
+    // At the scale the view is drawn at now: the next frame's view keeps its targets.
+    const float scale = d.width > 0 ? static_cast<float>(d.viewWidth) / static_cast<float>(d.width) : 1.0f;
+    d.EnsureTargets(width, height, d.samples < 0 ? 0 : d.samples, scale);
+    // Kept in the view's target too, so a screenshot meanwhile shows what is on screen;
+    // both targets store the colour as given (no sRGB conversion while clearing).
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(color.r, color.g, color.b, 1);
+    for (GLuint fbo : {d.sceneFbo, GLuint{0}}) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(0, 0, width, height);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    d.lastOverlay = OverlayBatch();
+    d.hasScene = false;  // the next frame draws its view whatever it holds
+    d.hasFrame = true;
+    d.overlayKept = d.overlayFromKept = false;
+    if (d.options.present) d.options.present();
+}
+
 void GlDevice::Finish() {
     if (impl_->ok) glFinish();
 }
@@ -1229,7 +1310,7 @@ void GlDevice::Abandon() {
 std::string CheckShaders(bool es) {
     const std::pair<const char*, const char*> programs[] = {
         {kShadowVertex, kShadowFragment}, {kSkyVertex, kSkyFragment}, {kOverlayVertex, kOverlayFragment},
-        {kCompositeVertex, kCompositeFragment}};
+        {kCompositeVertex, kCompositeFragment}, {kCompositeVertex, kViewCompositeFragment}};
     for (const auto& [vs, fs] : programs) {
         Program p;
         std::string error;

@@ -4,7 +4,9 @@
 // Needs a current context for its whole life (the window makes one; tests make a hidden
 // one). Each frame: the sun's shadow map, then the sky, opaque and transparent things into
 // an offscreen target (multisampled when the quality level asks), resolved into a kept
-// single-sample view that is copied to the window, where the overlay is drawn on top.
+// single-sample view that is copied to the window, where the overlay is drawn on top. The
+// view may be smaller than the window (the level's render scale): the copy stretches it,
+// and the overlay is drawn at the window's own resolution.
 // Screenshots read the same picture, put together again from the kept view and the
 // overlay last drawn (a hidden window's own pixels cannot be read back).
 //
@@ -43,8 +45,12 @@ public:
     bool Prepare(const FrameData& frame, const OverlayBatch& overlay, double budgetSeconds) override;
     void StartPreparing() override;
     DeviceWork work() const override;
+    void DrawCover(Color color, int width, int height) override;
     /// The MSAA sample count in use (after clamping to what the GPU offers).
     int samples() const;
+    /// The size the 3D view is drawn at (the window's, times the render scale).
+    int viewWidth() const;
+    int viewHeight() const;
     /// The driver's name for the GPU (GL_RENDERER).
     const std::string& rendererName() const;
     /// Pixels are drawn by the CPU (Mesa's llvmpipe/softpipe, SwiftShader, ...).

@@ -144,7 +144,7 @@ uniform vec3 uAmbientGround;
 #endif
 #ifdef SPECULAR
 uniform float uSpecular;
-uniform float uShininess;
+uniform float uShininess;  // the highlight's exponent times log2(e)
 #endif
 #ifdef REFLECTION
 uniform float uReflectivity;
@@ -233,7 +233,9 @@ void main() {
 #endif
 #ifdef SPECULAR
     vec3 h = normalize(uToSun + v);
-    float highlight = ndl > 0.0 ? pow(max(dot(n, h), 0.0), uShininess) * uSpecular : 0.0;
+    // x^s = e^(s ln x), and ln x ~ x - 1 where a highlight is seen at all (x near 1):
+    // one exp2 instead of pow's log2 and exp2, a software renderer's dearest step here.
+    float highlight = ndl > 0.0 ? exp2(uShininess * (min(dot(n, h), 1.0) - 1.0)) * uSpecular : 0.0;
     color += uSunColor * (highlight * visible);
 #endif
 #ifdef REFLECTION
@@ -317,6 +319,19 @@ in vec2 vUv;
 layout(location = 0) out vec4 fragColor;
 uniform sampler2D uTexture;
 void main() { fragColor = texture(uTexture, vUv); }
+)";
+
+// The view and a kept interface laid over it in the same pass that copies the view to the
+// picture: one full-screen pass instead of two (the view is sampled as stored, sRGB bytes).
+const char* const kViewCompositeFragment = R"(
+in vec2 vUv;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uTexture;  // the kept interface, premultiplied
+uniform sampler2D uView;
+void main() {
+    vec4 ui = texture(uTexture, vUv);
+    fragColor = vec4(texture(uView, vUv).rgb * (1.0 - ui.a) + ui.rgb, 1.0);
+}
 )";
 
 const char* const kOverlayVertex = R"(

@@ -53,5 +53,6 @@ extern const char* const kOverlayFragment;
 extern const char* const kOverlayMaskDefines;
 extern const char* const kCompositeVertex;
 extern const char* const kCompositeFragment;
+extern const char* const kViewCompositeFragment;
 
 }  // namespace engine::gl

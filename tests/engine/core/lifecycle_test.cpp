@@ -117,6 +117,49 @@ TEST_F(LifecycleTest, ObjectsCreatedDuringAFrameStartInTheNextOne) {
     EXPECT_EQ(calls, (std::vector<std::string>{"s:Start", "spawner:Update", "s:Update"}));
 }
 
+// Components with only one of the two per-frame hooks, one with none, and one that gets its
+// hooks from the class it derives from: the engine stops visiting a component for a hook its
+// class lacks, and must never stop one that has it.
+class UpdateOnly : public engine::Component {
+public:
+    void Update() override { calls.push_back("u:Update"); }
+};
+class FixedOnly : public engine::Component {
+public:
+    void FixedUpdate() override { calls.push_back("f:FixedUpdate"); }
+};
+class NoHooks : public engine::Component {};
+class InheritsHooks : public Recorder {
+public:
+    InheritsHooks() : Recorder("i") {}
+    void Start() override {}
+};
+
+TEST_F(LifecycleTest, EachHookReachesExactlyTheClassesThatHaveItFrameAfterFrame) {
+    Object* o = world.Create("Mixed");
+    o->AddComponent<NoHooks>();
+    o->AddComponent<UpdateOnly>();
+    auto* fixedOnly = o->AddComponent<FixedOnly>();
+    o->AddComponent<InheritsHooks>();
+    world.Step(1, 0.02f);
+    const std::vector<std::string> frame{"f:FixedUpdate", "i:FixedUpdate", "u:Update", "i:Update"};
+    for (int f = 0; f < 3; ++f) {
+        calls.clear();
+        world.Step(1, 0.02f);
+        EXPECT_EQ(calls, frame) << "frame " << f;
+    }
+    // Turned off and on again after the engine has sorted out who updates: still updated, and
+    // still in the order the components were made.
+    fixedOnly->SetEnabled(false);
+    o->SetActive(false);
+    world.Step(1, 0.02f);
+    o->SetActive(true);
+    fixedOnly->SetEnabled(true);
+    calls.clear();
+    world.Step(1, 0.02f);
+    EXPECT_EQ(calls, frame);
+}
+
 TEST_F(LifecycleTest, DestroyedTreeReadsNullAndChildrenGetOnDestroy) {
     Object* root = world.Create("Root");
     Object* leaf = world.Create("Leaf", root);

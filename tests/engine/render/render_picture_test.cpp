@@ -1,8 +1,10 @@
 // What reaches the picture: sky, lit colours, shadows, quality levels, probes, overlay,
 // screenshots and the OpenGL ES shader sources.
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +96,53 @@ TEST_F(GlTest, QualityLevelsSwitchShadowsAndMultisampling) {
         EXPECT_EQ(gl->samples() > 0, c.multisampled);
         EXPECT_GT(PixelOf(image, camera, {0, 0.5f, -0.5f}).r, 0.5f);
     }
+}
+
+// A level with a render scale draws the 3D view smaller and stretches it over the window:
+// the same picture, only softer, with the interface still sharp at the window's pixels.
+TEST_F(GlTest, AViewDrawnSmallerFillsTheWindowUnderAFullResolutionInterface) {
+    const auto scene = render_scene::BuildTestScene();
+    const auto& camera = *scene.camera->GetComponent<engine::Camera>();
+    engine::QualitySettings::SetLevels({{"Full", false, engine::ShadowQuality::Hard, 1024, 0, 32, 1.0f},
+                                        {"Half", false, engine::ShadowQuality::Hard, 1024, 0, 32, 0.5f}});
+    renderer->AddOverlayPass(0, [](engine::OverlayBatch& b) { b.DrawQuad({101, 61, 40, 30}, Color(1, 0, 1, 1)); });
+    engine::QualitySettings::SetQualityLevel(0);
+    const PixelImage full = Draw();
+    EXPECT_EQ(gl->viewWidth(), kWidth);
+    engine::QualitySettings::SetQualityLevel(1);
+    const PixelImage half = Draw();
+    EXPECT_EQ(gl->viewWidth(), kWidth / 2);
+    EXPECT_EQ(gl->viewHeight(), kHeight / 2);
+    ASSERT_EQ(half.width, kWidth);
+    ASSERT_EQ(half.height, kHeight);
+
+    const Color magenta(1, 0, 1);
+    for (int x : {101, 140}) EXPECT_LT(Distance(half.At(x, 75), magenta), 0.02f) << x;
+    for (int x : {100, 141}) EXPECT_GT(Distance(half.At(x, 75), magenta), 0.3f) << x;
+
+    for (const Vec3 p : {Vec3(0, 0.5f, -0.5f), scene.shadowPoint, scene.litPoint})
+        EXPECT_LT(Distance(PixelOf(half, camera, p), PixelOf(full, camera, p)), 0.06f);
+    // Block by block the two pictures agree: the whole view is there, neither cut nor shifted.
+    constexpr int kBlock = 20;
+    float worst = 0, sum = 0;
+    int blocks = 0;
+    for (int by = 0; by + kBlock <= kHeight; by += kBlock)
+        for (int bx = 0; bx + kBlock <= kWidth; bx += kBlock) {
+            if (bx < 160 && by < 100) continue;  // the interface's corner
+            Color a(0, 0, 0), b(0, 0, 0);
+            for (int y = by; y < by + kBlock; ++y)
+                for (int x = bx; x < bx + kBlock; ++x) {
+                    const Color ca = full.At(x, y), cb = half.At(x, y);
+                    a = Color(a.r + ca.r, a.g + ca.g, a.b + ca.b);
+                    b = Color(b.r + cb.r, b.g + cb.g, b.b + cb.b);
+                }
+            const float d = Distance(a, b) / (kBlock * kBlock);
+            worst = std::max(worst, d);
+            sum += d;
+            ++blocks;
+        }
+    EXPECT_LT(sum / static_cast<float>(blocks), 0.01f);
+    EXPECT_LT(worst, 0.1f);
 }
 
 TEST_F(GlTest, RenderedProbeReflectsTheGroundUnderTheBall) {
@@ -238,29 +287,35 @@ TEST_F(GlTest, AHeavyInterfaceKeptAsideLooksAsIfDrawnDirectly) {
         }
         EXPECT_EQ(differing, 0) << "worst channel difference " << worst;
     };
-    Draw(2);
-    for (int step = 1; step <= 5; ++step) {  // the view moves, the interface stays
+    // At full resolution, and with the view drawn smaller and stretched as it is laid under.
+    for (int level : {2, 1}) {
+        engine::QualitySettings::SetQualityLevel(level);
+        SCOPED_TRACE(engine::QualitySettings::current().name);
+        veils = true;
+        Draw(2);
+        for (int step = 1; step <= 5; ++step) {  // the view moves, the interface stays
+            scene.camera->transform().SetPosition(scene.camera->transform().position() + Vec3(0.1f, 0, 0));
+            engine->Frame(1.0f / 60.0f);
+        }
+        const auto scenes = renderer->sceneFramesDrawn();
         scene.camera->transform().SetPosition(scene.camera->transform().position() + Vec3(0.1f, 0, 0));
-        engine->Frame(1.0f / 60.0f);
-    }
-    const auto scenes = renderer->sceneFramesDrawn();
-    scene.camera->transform().SetPosition(scene.camera->transform().position() + Vec3(0.1f, 0, 0));
-    const PixelImage kept = Draw();
-    ASSERT_EQ(renderer->sceneFramesDrawn(), scenes + 1);
-    ASSERT_FALSE(renderer->lastFrame().overlayChanged) << "the kept interface is what this frame shows";
-    renderer->Invalidate();  // everything again, the interface drawn directly
-    const PixelImage direct = Draw();
-    ASSERT_TRUE(renderer->lastFrame().overlayChanged);
-    compare(kept, direct);
+        const PixelImage kept = Draw();
+        ASSERT_EQ(renderer->sceneFramesDrawn(), scenes + 1);
+        ASSERT_FALSE(renderer->lastFrame().overlayChanged) << "the kept interface is what this frame shows";
+        renderer->Invalidate();  // everything again, the interface drawn directly
+        const PixelImage direct = Draw();
+        ASSERT_TRUE(renderer->lastFrame().overlayChanged);
+        compare(kept, direct);
 
-    // The interface goes as the view moves on: nothing of it may stay.
-    scene.camera->transform().SetPosition(scene.camera->transform().position() + Vec3(0.1f, 0, 0));
-    veils = false;
-    engine->Frame(1.0f / 60.0f);
-    const PixelImage bare = Draw();
-    renderer->Invalidate();
-    compare(bare, Draw());
-    EXPECT_GT(bare.At(50, 300).g, 0.3f) << "the view shows through again";
+        // The interface goes as the view moves on: nothing of it may stay.
+        scene.camera->transform().SetPosition(scene.camera->transform().position() + Vec3(0.1f, 0, 0));
+        veils = false;
+        engine->Frame(1.0f / 60.0f);
+        const PixelImage bare = Draw();
+        renderer->Invalidate();
+        compare(bare, Draw());
+        EXPECT_GT(bare.At(50, 300).g, 0.3f) << "the view shows through again";
+    }
 }
 
 // The sun's map is made from a kept map of what stands still each frame something moves:
@@ -301,4 +356,44 @@ TEST_F(GlEsTest, ShadersBuildAsOpenGlEs3AndDraw) {
     const auto scene = render_scene::BuildTestScene();
     const PixelImage image = Draw();
     EXPECT_GT(PixelOf(image, *scene.camera->GetComponent<engine::Camera>(), {0, 0.5f, -0.5f}).r, 0.5f);
+}
+
+TEST_F(GlTest, AFirstSceneIsPreparedBehindAPlainScreenOfTheSkysColour) {
+    const auto scene = render_scene::BuildTestScene();
+    const auto& camera = *scene.camera->GetComponent<engine::Camera>();
+    renderer->ShowCoverWhilePreparing(0);  // no time budget: a piece of the work a frame
+
+    // At once, before any frame: the sky's colour at the horizon, for nothing drawn or built.
+    PixelImage cover;
+    ASSERT_TRUE(renderer->ReadLastFrame(cover));
+    EXPECT_TRUE(renderer->lastFramePresented());
+    EXPECT_TRUE(renderer->preparing());
+    EXPECT_EQ(renderer->lastFrameWork().programsBuilt + renderer->lastFrameWork().meshesAdded, 0u);
+    const Color sky = engine::RenderSettings::skyHorizon;
+    for (const auto& [x, y] : {std::pair{0, 0}, {kWidth / 2, kHeight / 2}, {kWidth - 1, kHeight - 1}})
+        EXPECT_LT(Distance(cover.At(x, y), sky), 0.02f) << x << "," << y;
+
+    // Behind it, the scene's programs and meshes; the cover stays.
+    std::uint64_t programs = 0, meshes = 0;
+    int frames = 0;
+    while (renderer->preparing() && frames++ < 60) {
+        engine->Frame(1.0f / 60.0f);
+        if (!renderer->preparing()) break;
+        EXPECT_FALSE(renderer->lastFramePresented());
+        programs += renderer->lastFrameWork().programsBuilt;
+        meshes += renderer->lastFrameWork().meshesAdded;
+    }
+    ASSERT_FALSE(renderer->preparing());
+    EXPECT_GT(programs, 0u);
+    EXPECT_GT(meshes, 0u);
+
+    // Then the scene, whole, with nothing left to build for it.
+    EXPECT_TRUE(renderer->lastFramePresented());
+    EXPECT_EQ(renderer->lastFrameWork().programsBuilt, 0u);
+    EXPECT_EQ(renderer->lastFrameWork().meshesAdded, 0u);
+    PixelImage image;
+    ASSERT_TRUE(renderer->ReadLastFrame(image));
+    const Color box = PixelOf(image, camera, {0, 0.5f, -0.5f});
+    EXPECT_GT(box.r, 0.5f);
+    EXPECT_LT(box.g, box.r * 0.5f);
 }

@@ -78,4 +78,7 @@ TEST(DataFolder, ARelativeXdgDataHomeIsIgnoredForHome) {
     EXPECT_EQ(folder, (tmp.Path() / "home" / ".local" / "share" / "minigolf").lexically_normal());
     EXPECT_TRUE(log.Contains("XDG_DATA_HOME is not an absolute path"));
     EXPECT_FALSE(fs::exists(tmp.Path() / "relative"));
+    // Every save asks for the folder again: the complaint is made once, not at each save.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(DataFolder::File("park.dat"), folder / "park.dat");
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,12 @@ void ExpectTextFits(engine::Object* root, const std::string& where) {
         EXPECT_LE(needs.x, box.width + 1) << where << ": \"" << l->text() << "\" is too wide";
         EXPECT_LE(needs.y, box.height + 1) << where << ": \"" << l->text() << "\" is too tall";
     }
+}
+
+// An edge within the screen's 2 % margin.
+bool AtTheMargin(const Rect& r, const CourseSceneRig& rig) {
+    const float x = rig.width() * 0.02f + 2, y = rig.height() * 0.02f + 2;
+    return r.x <= x || rig.width() - r.xMax() <= x || r.y <= y || rig.height() - r.yMax() <= y;
 }
 
 // No larger than the screen either way (a card's centre may sit off the middle).
@@ -134,10 +141,106 @@ TEST(TextSize, At150PercentNothingOverlapsOrOverflowsOnAPhoneEitherWayUp) {
             ExpectTextFits(rig.Find("PauseCanvas/Main/Panel"), "pause menu");
             engine::Object::FindObjectOfType<ComfortMenu>()->Show();
             rig.w.Step(10, 0.02f);
-            if (Fits(menuAt100, rig)) {
-                EXPECT_TRUE(Fits(rig.RectOf("PauseCanvas/Comfort/Panel"), rig));
-            }
+            const Rect comfortAt150 = rig.RectOf("PauseCanvas/Comfort/Panel");
+            EXPECT_TRUE(OnScreen(comfortAt150, rig)) << "the comfort page";
+            ComfortSettings::SetTextScalePercent(100);
+            rig.w.Step(2, 0.02f);
+            // Upright too its rows have room to grow: one column on a narrower card.
+            EXPECT_GT(comfortAt150.width, rig.RectOf("PauseCanvas/Comfort/Panel").width * 1.2f) << "the comfort page grows";
+            ComfortSettings::SetTextScalePercent(150);
+            rig.w.Step(2, 0.02f);
             ExpectTextFits(rig.Find("PauseCanvas/Comfort/Panel"), "comfort page");
+        }
+    }
+}
+
+// The centred cards as the course shows them: each wholly on screen with its text in its
+// box, at 100 % and at 150 %, and larger at 150 % either way up (a phone held upright gets
+// them reshaped narrower, so they have room to grow).
+TEST(TextSize, TheCourseCardsStayOnAPhoneEitherWayUpAndGrowWithTheText) {
+    struct Card {
+        const char* path;
+        const char* inside;  // drawn on the card: must not stick out of it (or null)
+        const char* clearOf;  // a control shown with it that it must leave uncovered (or null)
+    };
+    const Card cards[] = {
+        {"CourseCanvas/Overview/Bar", nullptr, nullptr},
+        {"CourseCanvas/Scoreboard/Board", "CourseCanvas/Scoreboard/Board/Grid", nullptr},
+        {"CourseCanvas/ParMessage/Message", "CourseCanvas/ParMessage/Message/Mark", nullptr},
+        {"CourseCanvas/Scoreboard/Board", "CourseCanvas/Scoreboard/Board/Grid", "CourseCanvas/NextButton"},
+        {"CourseCanvas/Endscreen/EndscreenScoreboard/Board", "CourseCanvas/Endscreen/EndscreenScoreboard/Board/Grid",
+         "CourseCanvas/NextButton"},  // (there the way back to the menu)
+        {"CourseCanvas/Endscreen/EndscreenMessage/Panel", "CourseCanvas/Endscreen/EndscreenMessage/Message", nullptr},
+    };
+    constexpr std::size_t kCards = std::size(cards);
+    for (const engine::Vec2 screen : {engine::Vec2{2340, 1080}, engine::Vec2{1080, 2340}}) {
+        Rect at100[kCards];
+        for (int percent : {100, 150}) {
+            SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y << " at " << percent << " %");
+            CourseSceneRig rig(screen);
+            engine::Preferences::SetInt("textScale", percent);
+            ASSERT_TRUE(rig.Load());
+            // Each card in the order the course shows them: the overview flight, the held
+            // scoreboard, a result, the scoreboard between two tracks, the end of the course.
+            const auto show = [&](std::size_t i) {
+                switch (i) {
+                    case 0: rig.game->Overview(true); break;
+                    case 1:
+                        rig.game->Overview(false);
+                        rig.w.Step(20, 0.02f);
+                        rig.game->SetScoreboardVisible(true);
+                        break;
+                    case 2:
+                        rig.game->SetScoreboardVisible(false);
+                        rig.w.Step(20, 0.02f);
+                        rig.game->SetCurrentTrackHits(5);  // "Triple Bogey": the longest result
+                        rig.game->ShowParMessage();
+                        break;
+                    case 3: rig.game->GuiManager().TransitionTo(UIState::IntermediateScreen); break;
+                    case 4:
+                        rig.game->GuiManager().TransitionTo(UIState::AimView);
+                        rig.w.Step(20, 0.02f);
+                        rig.game->ShowParMessage();
+                        rig.w.Step(2, 0.02f);
+                        rig.game->GuiManager().TransitionTo(UIState::Endscreen_Scoreboard);
+                        break;
+                    default: rig.game->GuiManager().TransitionTo(UIState::Endscreen_Message); break;
+                }
+                rig.w.Step(20, 0.02f);  // past the pop-in
+            };
+            for (std::size_t i = 0; i < kCards; ++i) {
+                SCOPED_TRACE(cards[i].path);
+                show(i);
+                const Rect card = rig.RectOf(cards[i].path);
+                EXPECT_TRUE(OnScreen(card, rig)) << "runs off the screen";
+                if (cards[i].inside) {
+                    const Rect part = rig.RectOf(cards[i].inside);
+                    EXPECT_TRUE(OnScreen(part, rig)) << cards[i].inside << " runs off the screen";
+                    if (i != 2) {  // the result's shape stands beside its pill, or above it
+                        EXPECT_TRUE(part.x >= card.x - 0.5f && part.xMax() <= card.xMax() + 0.5f) << cards[i].inside;
+                    }
+                }
+                // (The result's shape is a glyph drawn over its box, not text.)
+                engine::Object* o = rig.Find(cards[i].path);
+                ExpectTextFits(i == 5 ? o->parent() : i == 2 ? o->FindChild("Text") : o, cards[i].path);
+                if (percent == 100) at100[i] = card;
+                if (cards[i].clearOf) {
+                    // Sideways at 150 % that leaves no room to grow: the card keeps about its size.
+                    const Rect control = rig.RectOf(cards[i].clearOf);
+                    EXPECT_TRUE(OnScreen(control, rig)) << cards[i].clearOf;
+                    EXPECT_FALSE(Overlap(card, control)) << "covers " << cards[i].clearOf;
+                    if (percent == 150) {
+                        EXPECT_GT(card.width, at100[i].width * 0.85f) << "shrinks too far";
+                    }
+                } else if (percent == 150) {
+                    // As far as it fits: a card that grew less than the text reaches the
+                    // screen's margin (2 % each side) on some side.
+                    EXPECT_GT(card.width, at100[i].width * 1.05f) << "the card grows with the text";
+                    if (card.width < at100[i].width * 1.2f) {
+                        EXPECT_TRUE(AtTheMargin(card, rig)) << "it could have grown further";
+                    }
+                }
+            }
         }
     }
 }

@@ -54,14 +54,16 @@ TEST_F(SavableTest, SaveLoadExistsDelete) {
     ExpectSame(park_.Load(), GameStateData());  // no file: a fresh record
     EXPECT_FALSE(park_.Exists());               // and loading does not create one
 
+    // In the browser only a flush carries a write or a removal to IndexedDB: without one a
+    // closed tab loses the save, or brings the deleted game back.
+    unsigned long flushes = engine::DurableStorageFlushRequests();
     ASSERT_TRUE(park_.Save(Rolling()));
+    EXPECT_EQ(engine::DurableStorageFlushRequests(), flushes + 1);
     EXPECT_TRUE(park_.Exists());
     ExpectSame(Savable<GameStateData>("park.dat").Load(), Rolling());
     EXPECT_FALSE(Savable<GameStateData>("rooftops.dat").Exists());
 
-    // In the browser only a flush carries a removal to IndexedDB: without one the deleted
-    // game comes back when the tab is closed.
-    const unsigned long flushes = engine::DurableStorageFlushRequests();
+    flushes = engine::DurableStorageFlushRequests();
     park_.Delete();
     EXPECT_FALSE(park_.Exists());
     EXPECT_EQ(engine::DurableStorageFlushRequests(), flushes + 1);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
@@ -57,8 +58,10 @@ const engine::Sprite& PictureOf(const char* card) {
 void ExpectFittingMenu(const char* shown, Vec2 screen) {
     const Rect card = ScreenRectOf(shown);
     EXPECT_TRUE(Inside(card, screen)) << "the card runs off the screen";
-    EXPECT_NEAR(card.x + card.width * 0.5f, screen.x * 0.5f, 1.0f) << "the carousel keeps its card centred";
-    EXPECT_TRUE(Inside(ScreenRectOf("MenuCanvas/Carousel"), screen));
+    const Rect carousel = ScreenRectOf("MenuCanvas/Carousel");
+    EXPECT_NEAR(card.x + card.width * 0.5f, carousel.x + carousel.width * 0.5f, 1.0f)
+        << "the carousel keeps its card centred";
+    EXPECT_TRUE(Inside(carousel, screen));
     EXPECT_TRUE(Inside(ScreenRectOf(std::string(shown) + "/Picture"), screen));
 
     const char* controls[] = {"MenuCanvas/ContinueButton", "MenuCanvas/NewGameButton", "MenuCanvas/PrevButton",
@@ -75,15 +78,24 @@ void ExpectFittingMenu(const char* shown, Vec2 screen) {
                 EXPECT_FALSE(Overlap(ScreenRectOf(a), ScreenRectOf(b))) << a << " over " << b;
             }
     }
-    // Upright, the two buttons stack under the card; sideways they sit side by side.
+    // Upright, the two buttons stack under the card; sideways they sit side by side under it,
+    // or, where the screen is short, stack in a column beside it. A carousel narrower than the
+    // screen clips the neighbouring cards, which would show beside it.
     const Rect play = ScreenRectOf("MenuCanvas/ContinueButton"), fresh = ScreenRectOf("MenuCanvas/NewGameButton");
-    if (screen.y > screen.x) {
+    const bool beside = play.x > card.x + card.width;
+    if (screen.y > screen.x || beside) {
         EXPECT_GT(play.y, fresh.y + fresh.height) << "Continue above New Game";
         EXPECT_NEAR(play.x, fresh.x, 1.0f);
     } else {
         EXPECT_LT(play.x + play.width, fresh.x) << "Continue left of New Game";
         EXPECT_NEAR(play.y, fresh.y, 1.0f);
     }
+    if (beside) {
+        EXPECT_FALSE(Overlap(carousel, play)) << "the carousel reaches under Continue";
+        EXPECT_FALSE(Overlap(carousel, fresh)) << "the carousel reaches under New Game";
+    }
+    const auto* mask = Object::Find("MenuCanvas/Carousel")->GetComponent<engine::RectMask2D>();
+    EXPECT_EQ(mask && mask->enabled(), carousel.width < screen.x - 1) << "the carousel clips when narrower than the screen";
     EXPECT_TRUE(Inside(ScreenRectOf("NewGameCanvas/NewGameDialog/Panel"), screen));
 }
 
@@ -196,9 +208,10 @@ TEST_F(MenuLayoutTest, LargerTextGrowsTheMenuAsFarAsItFitsEitherWayUp) {
         Vec2 screen;
         float least;  // the growth there is room for at 150 %
     };
-    // A tablet has room to grow; on a phone the card's title and the buttons under the card
-    // leave little or none, and the menu stays as large as it fits, never smaller than at 100 %.
-    for (const Row& r : {Row{{1280, 720}, 1.05f}, Row{{2340, 1080}, 1.0f}, Row{{1080, 2340}, 1.0f}, Row{{2048, 1536}, 1.2f}}) {
+    // Every shape has room to grow most of the way: a short screen puts the buttons beside the
+    // card, a narrow one gives the card's title a line of its own; the menu stays as large as
+    // it fits, never smaller than at 100 %.
+    for (const Row& r : {Row{{1280, 720}, 1.3f}, Row{{2340, 1080}, 1.25f}, Row{{1080, 2340}, 1.25f}, Row{{2048, 1536}, 1.4f}}) {
         SCOPED_TRACE(testing::Message() << r.screen.x << "x" << r.screen.y);
         ComfortSettings::SetTextScalePercent(100);
         Turn(r.screen);
