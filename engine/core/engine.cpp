@@ -103,7 +103,12 @@ void Engine::CountLoadFrame() {
     std::erase_if(openRecords_, [](const OpenRecord& o) { return o.record.finished; });
 }
 
+// The components that wait in toStart_ (disabled, or on an inactive object, such as the
+// colliders of the tracks not in play) can only become ready through EnableComponent, so a
+// pass runs only after an awakening or an enabling since the last one.
 void Engine::RunStarts() {
+    if (!startsMayRun_) return;
+    startsMayRun_ = false;
     const std::size_t count = toStart_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = toStart_[i];
@@ -182,11 +187,13 @@ void Engine::AwakeComponent(Component& c) {
     if (c.destroyed_) return;
     if (c.enabled_ && c.owner_->activeInHierarchy()) EnableComponent(c);
     toStart_.push_back(&c);
+    startsMayRun_ = true;
 }
 
 void Engine::EnableComponent(Component& c) {
     if (c.enableCalled_) return;
     c.enableCalled_ = true;
+    startsMayRun_ = true;
     guard::Run(&c, "OnEnable", [&c] { c.OnEnable(); });
 }
 

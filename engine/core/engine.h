@@ -206,6 +206,7 @@ private:
     void SortUpdaters();
     bool registryDirty_ = false;
     std::vector<Component*> toStart_;
+    bool startsMayRun_ = false;  // something was awakened or enabled since the last start pass
     std::vector<Component*>* batchTarget_ = nullptr;  // where new components wait for Awake
     std::vector<Component*> ownBatch_;
     int batchDepth_ = 0;

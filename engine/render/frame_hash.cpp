@@ -41,6 +41,7 @@ void AddMaterial(Hasher& h, const Material& m) {
     h.Add(m.transparent);
     h.Add(m.doubleSided);
     h.Add(m.seeThrough);
+    h.Add(m.thinWidth);
 }
 
 void AddItem(Hasher& h, const DrawItem& d) {

@@ -22,6 +22,10 @@ struct Material {
     /// Left out in a screen-door pattern where it comes between the camera and the
     /// camera's see-through target (a prop that would hide what the view follows).
     bool seeThrough = false;
+    /// The width of something thin (a pole, a wire), in its mesh's units. When set, it is drawn
+    /// at least one of the view's pixels wide however far away it stands, or however small
+    /// the view is drawn, so it neither breaks up nor vanishes.
+    float thinWidth = 0.0f;
 
     static std::shared_ptr<Material> Make(Color color) {
         auto m = std::make_shared<Material>();

@@ -256,6 +256,10 @@ void RenderSystem::Gather() {
     };
     std::stable_sort(f.transparent.begin(), f.transparent.end(),
                      [&](const DrawItem& a, const DrawItem& b) { return depth(a) > depth(b); });
+    // Opaque things nearest first: what they hide then fails the depth test before it is
+    // shaded, and shading is what a pixel costs (on a phone's GPU and a software one alike).
+    std::stable_sort(f.opaque.begin(), f.opaque.end(),
+                     [&](const DrawItem& a, const DrawItem& b) { return depth(a) < depth(b); });
 }
 
 void RenderSystem::DeviceLost() {

@@ -136,14 +136,43 @@ struct Raster {
 
 }  // namespace
 
+namespace {
+
+struct Sky {
+    Color top, horizon;
+};
+
+Sky SkyOf(const game::trackkit::CourseDef& course) {
+    if (course.theme == game::trackkit::Theme::Park) return {Color::Hex(0x6FB8EC), Color::Hex(0xE6F4FF)};
+    return {Color::Hex(0x39468A), Color::Hex(0xF4A259)};
+}
+
+// How much of a card picture's pixel at `p` is inside it: only the top corners are rounded,
+// the picture sits flush on the card's body below.
+float PictureCoverage(Vec2 p, Vec2 half, float cornerRadius) {
+    const Vec2 local = p - half;
+    return Coverage(RoundedBoxDistance(local, half, local.y > 0 ? cornerRadius : 0.0f));
+}
+
+}  // namespace
+
+Bitmap CourseSky(const game::trackkit::CourseDef& course, int width, int height, float cornerRadius) {
+    const Sky sky = SkyOf(course);
+    const Vec2 half(static_cast<float>(width) * 0.5f, static_cast<float>(height) * 0.5f);
+    return Paint(width, height, [&](Vec2 p) {
+        const float t = std::clamp(p.y / static_cast<float>(height), 0.0f, 1.0f);
+        return Color(sky.horizon.r + (sky.top.r - sky.horizon.r) * t, sky.horizon.g + (sky.top.g - sky.horizon.g) * t,
+                     sky.horizon.b + (sky.top.b - sky.horizon.b) * t, PictureCoverage(p, half, cornerRadius));
+    });
+}
+
 Bitmap CoursePicture(const game::trackkit::CourseDef& course, int trackIndex, int width, int height,
                      float cornerRadius) {
     using namespace game::trackkit;
     const bool park = course.theme == Theme::Park;
     const int ss = 2;
     Raster img(width * ss, height * ss);
-    const Color top = park ? Color::Hex(0x6FB8EC) : Color::Hex(0x39468A);
-    const Color horizon = park ? Color::Hex(0xE6F4FF) : Color::Hex(0xF4A259);
+    const auto [top, horizon] = SkyOf(course);
     for (int y = 0; y < img.h; ++y) {
         const float t = static_cast<float>(y) / static_cast<float>(img.h - 1);
         const Vec3 c(horizon.r + (top.r - horizon.r) * t, horizon.g + (top.g - horizon.g) * t,
@@ -200,11 +229,7 @@ Bitmap CoursePicture(const game::trackkit::CourseDef& course, int trackIndex, in
             for (int dx = 0; dx < ss; ++dx)
                 sum += img.rgb[static_cast<std::size_t>((y * ss + dy) * img.w + x * ss + dx)];
         sum /= static_cast<float>(ss * ss);
-        // Rounded top corners only: the picture sits flush on the card's body below.
-        const Vec2 local = p - half;
-        const float radius = local.y > 0 ? cornerRadius : 0.0f;
-        const float alpha = Coverage(RoundedBoxDistance(local, half, radius));
-        return Color(sum.x, sum.y, sum.z, alpha);
+        return Color(sum.x, sum.y, sum.z, PictureCoverage(p, half, cornerRadius));
     });
 }
 

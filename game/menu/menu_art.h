@@ -37,5 +37,8 @@ engine::Sprite ControllerIcon(engine::TextureStore& store, bool signedIn, int si
 /// rounded top corners of `cornerRadius` pixels. 2x supersampled.
 engine::Bitmap CoursePicture(const game::trackkit::CourseDef& course, int trackIndex, int width, int height,
                              float cornerRadius);
+/// The sky alone of `course`'s picture, at the same size and corners: it stands in while the
+/// picture is being painted (a few ms here against tens for the picture).
+engine::Bitmap CourseSky(const game::trackkit::CourseDef& course, int width, int height, float cornerRadius);
 
 }  // namespace menu_art

@@ -142,7 +142,17 @@ void PaintPicture(Card& c, const Metrics& m, float pixelsPerUnit) {
     const Vec2 pixels(std::max(8.0f, std::floor(m.card.x * pixelsPerUnit)),
                       std::max(8.0f, std::floor(m.pictureHeight * pixelsPerUnit)));
     if (pixels == c.painted) return;
-    engine::Bitmap bitmap = c.paint(static_cast<int>(pixels.x), static_cast<int>(pixels.y), 28 * pixelsPerUnit);
+    const int width = static_cast<int>(pixels.x), height = static_cast<int>(pixels.y);
+    const float corner = 28 * pixelsPerUnit;
+    engine::Bitmap bitmap;
+    if (c.sketch) {
+        bitmap = c.sketch(width, height, corner);
+        // A picture of an earlier size still on its way is waited for here and dropped.
+        c.painting = std::make_shared<engine::BackgroundTask<engine::Bitmap>>(
+            [paint = c.paint, width, height, corner] { return paint(width, height, corner); });
+    } else {
+        bitmap = c.paint(width, height, corner);
+    }
     if (engine::Bitmap* existing = c.store->Get(c.texture); existing && c.painted != Vec2(0, 0)) {
         bitmap.version = existing->version + 1;  // the uploader sees the change
         *existing = std::move(bitmap);
@@ -157,6 +167,16 @@ void PaintPicture(Card& c, const Metrics& m, float pixelsPerUnit) {
         s.pixelsPerUnit = pixelsPerUnit;
         image->SetSprite(s);
     }
+}
+
+void TakePainted(Card& c) {
+    if (!c.painting || !c.painting->Ready()) return;
+    engine::Bitmap bitmap = c.painting->Take();
+    c.painting.reset();
+    engine::Bitmap* existing = c.store ? c.store->Get(c.texture) : nullptr;
+    if (!existing) return;
+    bitmap.version = existing->version + 1;  // the uploader sees the change
+    *existing = std::move(bitmap);
 }
 
 // The card's white body under the picture holds the title and par on the left, the record
@@ -273,6 +293,10 @@ void LayOutMenu(Parts& p, Vec2 /*units*/) {
     }
     p.appliedTextScale = s;
     Apply(p, base / s, true);
+}
+
+void TakePaintedPictures(Parts& p) {
+    for (Card& card : p.cards) TakePainted(card);
 }
 
 namespace {

@@ -16,11 +16,15 @@
 //
 // A card's picture is a software rendering of one of its course's tracks; when a new
 // layout changes its size in pixels, it is painted again into the same texture (the old
-// bitmap is replaced, never piled up).
+// bitmap is replaced, never piled up). Painting one takes tens of ms, longer than a frame
+// may: its sky alone is shown at once, and the track, painted on a worker thread, replaces
+// it a few frames later.
 
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "engine/core/background_task.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/ui/ui_texture.h"
@@ -69,10 +73,15 @@ Metrics For(engine::Vec2 units);
 struct Card {
     engine::Ref<engine::RectTransform> page, card, picture, title, par, best, score, inProgress;
     /// Paints the picture at a size in pixels (corner radius in pixels); empty: no picture.
+    /// With a `sketch`, it runs on a worker thread and must touch nothing but its own copies.
     std::function<engine::Bitmap(int width, int height, float corner)> paint;
+    /// A cheap stand-in of the same size, shown at once while `paint` runs; empty: the
+    /// picture is painted at once, in the layout.
+    std::function<engine::Bitmap(int width, int height, float corner)> sketch;
     engine::TextureStore* store = nullptr;
     engine::TextureId texture = 0;
-    engine::Vec2 painted{0, 0};  // pixel size of the picture now in `texture`
+    engine::Vec2 painted{0, 0};  // pixel size of the picture now in `texture` (or on its way)
+    std::shared_ptr<engine::BackgroundTask<engine::Bitmap>> painting;  // the picture on its way
 };
 
 struct Parts {
@@ -101,5 +110,8 @@ struct Parts {
 /// Places and sizes every part for the screen now and the player's text size (the units a
 /// ScreenLayout passes are not used: the text size changes the canvas's own).
 void LayOutMenu(Parts& parts, engine::Vec2 units);
+
+/// Puts in place every card picture whose painting has finished since; call once a frame.
+void TakePaintedPictures(Parts& parts);
 
 }  // namespace menu_layout

@@ -292,7 +292,11 @@ Track* BuildTrack(const kit::CourseDef& course, int index, int playArea) {
     // On the rooftops the flag is larger and cyan, the one colour the sunset sky and the
     // city behind it never show, so it stays visible from the far end of the track.
     const bool roof = course.theme == kit::Theme::Rooftops;
-    auto pole = engine::Mesh::Cylinder(roof ? 0.011f : 0.008f, 0.55f, 8, Color(0.95f, 0.95f, 0.95f));
+    const float poleRadius = roof ? 0.011f : 0.008f;
+    auto pole = engine::Mesh::Cylinder(poleRadius, 0.55f, 8, Color(0.95f, 0.95f, 0.95f));
+    // Under a pixel wide from the far end of the track: kept a pixel wide, or it breaks up.
+    auto poleMaterial = std::make_shared<engine::Material>(*vertexColoured);
+    poleMaterial->thinWidth = 2 * poleRadius;
     auto cloth = std::make_shared<engine::Mesh>();
     const Color red = roof ? Color::Hex(0x4FE3EA) : Color::Hex(0xE86A5A);
     const float clothLength = roof ? 0.26f : 0.2f, clothLow = roof ? 0.4f : 0.43f;
@@ -302,7 +306,7 @@ Track* BuildTrack(const kit::CourseDef& course, int index, int playArea) {
     cloth->MarkChanged();
     Object* poleObject = Object::Create("Pole", flag);
     poleObject->transform().SetLocalPosition({0, 0.275f, 0});
-    poleObject->AddComponent<engine::MeshRenderer>(pole, vertexColoured);
+    poleObject->AddComponent<engine::MeshRenderer>(pole, poleMaterial);
     Object::Create("Cloth", flag)->AddComponent<engine::MeshRenderer>(cloth, vertexColoured);
 
     if (course.theme == kit::Theme::Rooftops) AddCity(root, bp);

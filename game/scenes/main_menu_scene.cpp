@@ -40,6 +40,7 @@
 #include "game/practice/track_picker.h"
 #include "game/menu/menu_art.h"
 #include "game/menu/menu_backdrop.h"
+#include "game/menu/card_pictures.h"
 #include "game/menu/menu_layout.h"
 #include "game/menu/news_header.h"
 #include "game/menu/open_hyperlinks.h"
@@ -367,6 +368,7 @@ Ticket* BuildCard(Object* page, menu_layout::Card& parts, int level, const Cours
         parts.paint = [course = *course, track = look.dioramaTrack](int w, int h, float corner) {
             return menu_art::CoursePicture(course, track, w, h, corner);
         };
+        parts.sketch = [course = *course](int w, int h, float corner) { return menu_art::CourseSky(course, w, h, corner); };
     } else {
         picture->SetColor(look.view.skyTop);
         picture->cornerRadius = 28;
@@ -845,6 +847,7 @@ engine::BuildSteps Build(engine::Scene& /*scene*/, MainMenuSceneOptions options)
                     parts->continueButton, parts->newGame};
     auto* screenLayout = canvas->AddComponent<engine::ScreenLayout>();
     screenLayout->Add([parts](Vec2 units) { menu_layout::LayOutMenu(*parts, units); });
+    canvas->AddComponent<CardPictures>()->parts = parts;
     screenLayout->Add([picker = engine::Ref<TrackPicker>(picker)](Vec2) {
         if (TrackPicker* p = picker.Get(); p && p->IsOpen()) p->Open(p->OpenLevel());  // its tiles fit the new shape
     });

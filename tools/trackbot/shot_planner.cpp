@@ -139,6 +139,11 @@ struct PlanningWorld::Impl {
     game::CourseWorld world;
     Ball* ball = nullptr;
     engine::Rigidbody* body = nullptr;
+    // The course's moving obstacles, found once: the world keeps every object for its life,
+    // and looking them up again for each of the thousands of trials walks the whole course.
+    std::vector<Rotating*> turning;
+    std::vector<Sliding*> sliding;
+    std::vector<TurnAndPause*> tables;
     int track = -1;
     bool holed = false;
     engine::Handler<> onGoal{[this] { holed = true; }};
@@ -155,6 +160,9 @@ PlanningWorld::PlanningWorld(const std::filesystem::path& courseFile) : impl_(st
     impl_->ball = impl_->world.ball.Get();
     impl_->body = impl_->ball->gameObject().GetComponent<engine::Rigidbody>();
     engine.Frame(0.02f);
+    impl_->turning = TurningObstacles();
+    impl_->sliding = engine::Object::FindObjectsOfType<Sliding>();
+    impl_->tables = engine::Object::FindObjectsOfType<TurnAndPause>();
     Goal::OnGoal.Add(impl_->onGoal);
 }
 
@@ -178,9 +186,9 @@ Outcome PlanningWorld::Shoot(const Vec3& from, const Vec3& dir, float strength, 
     // The obstacles are put in place by a teleport in the step of the push (or the first
     // step of the wait); their own move in that step would start from where they stood
     // before, so they sit it out.
-    const std::vector<Rotating*> turning = TurningObstacles();
-    const std::vector<Sliding*> sliding = engine::Object::FindObjectsOfType<Sliding>();
-    const std::vector<TurnAndPause*> tables = engine::Object::FindObjectsOfType<TurnAndPause>();
+    const std::vector<Rotating*>& turning = w.turning;
+    const std::vector<Sliding*>& sliding = w.sliding;
+    const std::vector<TurnAndPause*>& tables = w.tables;
     if (obstacles.turning.size() == turning.size())
         for (std::size_t i = 0; i < turning.size(); ++i) {
             turning[i]->transform().SetRotation(obstacles.turning[i]);
@@ -234,7 +242,7 @@ Outcome PlanningWorld::Shoot(const Vec3& from, const Vec3& dir, float strength, 
 
 std::vector<float> PlanningWorld::Waits(const ObstaclePoses& obstacles) const {
     std::vector<float> waits{0};
-    const std::vector<TurnAndPause*> tables = engine::Object::FindObjectsOfType<TurnAndPause>();
+    const std::vector<TurnAndPause*>& tables = impl_->tables;
     for (std::size_t i = 0; i < tables.size(); ++i) {
         // Only the current track's colliders are enabled.
         const auto* shape = tables[i]->gameObject().GetComponent<engine::CompoundCollider>();
@@ -278,21 +286,18 @@ Shot ShotPlanner::Plan(int track, const Vec3& ballPosition, PlanningWorld& world
     Shot best;
     best.remaining = kInfinity;
     const bool verbose = std::getenv("TRACKBOT_VERBOSE") != nullptr;
-    auto tryShot = [&](float yaw, float strength) {
+    auto consider = [&](float yaw, float strength) {
         const auto t0 = std::chrono::steady_clock::now();
         const Trial t = trial(dirAt(yaw), strength);
         if (verbose)
             std::fprintf(stderr, "  trial yaw %.1f strength %.2f: %s at (%.2f, %.2f, %.2f), %.1f ms\n", yaw, strength,
                          t.holed ? "holed" : "rests", t.rest.x, t.rest.y, t.rest.z,
                          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-        return t;
-    };
-    auto consider = [&](float yaw, float strength) {
-        const Trial t = tryShot(yaw, strength);
         const float left = t.holed ? 0.0f : Remaining(track, t.rest);
         const bool better = (t.holed && !best.holes) ||
                             (t.holed == best.holes && (t.holed ? strength < best.strength : left < best.remaining));
         if (better) best = {dirAt(yaw), strength, wait, t.holed, left};
+        return t.holed;
     };
     // Coarse: every 10 degrees (towards the hole first), seven strengths; on a track with a
     // turntable, now and in each of its next rests.
@@ -305,41 +310,38 @@ Shot ShotPlanner::Plan(int track, const Vec3& ballPosition, PlanningWorld& world
         if (best.holes) break;
     }
     wait = best.wait;
-    // Fine: around the best coarse shot, keeping the nearest miss and where it drops.
+    // Fine: around the best coarse shot.
     const float coarseYaw = std::atan2(best.direction.x, best.direction.z) * engine::math::kRad2Deg;
     const float coarseStrength = best.strength;
-    constexpr int kReachA = 6, kReachS = 4;
+    constexpr int kYawSteps = 6, kStrengthSteps = 4;
+    constexpr int kCols = 2 * kStrengthSteps + 1;
     auto fineYaw = [&](int da) { return coarseYaw + static_cast<float>(da) * 1.5f; };
-    auto fineStrength = [&](int ds) { return std::clamp(coarseStrength + static_cast<float>(ds) * 0.02f, 0.05f, 1.0f); };
-    bool drops[2 * kReachA + 1][2 * kReachS + 1] = {};
-    Shot nearest = best.holes ? Shot{best.direction, best.strength, wait, false, kInfinity} : best;
-    for (int da = -kReachA; da <= kReachA; ++da)
-        for (int ds = -kReachS; ds <= kReachS; ++ds) {
-            const Trial t = tryShot(fineYaw(da), fineStrength(ds));
-            if (t.holed) {
-                drops[da + kReachA][ds + kReachS] = true;
-            } else if (const float left = Remaining(track, t.rest); left < nearest.remaining) {
-                nearest = {dirAt(fineYaw(da)), fineStrength(ds), wait, false, left};
-            }
-        }
-    // Of the shots that drop, the one whose neighbours in line and pace drop too: the
-    // middle of what works, as a player aims, rather than the softest putt that only just
-    // tips over the lip (a hair weaker and it stops short).
-    int bestScore = 0;
-    Shot robust;
-    for (int a = 0; a <= 2 * kReachA; ++a)
-        for (int k = 0; k <= 2 * kReachS; ++k) {
-            if (!drops[a][k]) continue;
+    auto fineStrength = [&](int ds) {
+        return std::clamp(coarseStrength + static_cast<float>(ds) * 0.02f, 0.05f, 1.0f);
+    };
+    bool holes[2 * kYawSteps + 1][kCols] = {};
+    for (int da = -kYawSteps; da <= kYawSteps; ++da)
+        for (int ds = -kStrengthSteps; ds <= kStrengthSteps; ++ds)
+            holes[da + kYawSteps][ds + kStrengthSteps] = consider(fineYaw(da), fineStrength(ds));
+    if (!best.holes) return best;
+
+    // A player putts firmly enough to drop in even a little short of the planned strength:
+    // of the holing shots, take the one with the most holing shots around it, not the
+    // gentlest, which a hand that is a little weak leaves on the lip.
+    int bestScore = -1;
+    for (int da = -kYawSteps; da <= kYawSteps; ++da)
+        for (int ds = -kStrengthSteps; ds <= kStrengthSteps; ++ds) {
+            if (!holes[da + kYawSteps][ds + kStrengthSteps]) continue;
             int score = 0;
-            for (int na = std::max(0, a - 1); na <= std::min(2 * kReachA, a + 1); ++na)
-                for (int nk = std::max(0, k - 1); nk <= std::min(2 * kReachS, k + 1); ++nk) score += drops[na][nk];
+            for (int y = std::max(-kYawSteps, da - 1); y <= std::min(kYawSteps, da + 1); ++y)
+                for (int s = std::max(-kStrengthSteps, ds - 2); s <= std::min(kStrengthSteps, ds + 2); ++s)
+                    score += holes[y + kYawSteps][s + kStrengthSteps] ? 1 : 0;
             if (score > bestScore) {
                 bestScore = score;
-                robust = {dirAt(fineYaw(a - kReachA)), fineStrength(k - kReachS), wait, true, 0};
+                best = {dirAt(fineYaw(da)), fineStrength(ds), wait, true, 0};
             }
         }
-    if (bestScore > 0) return robust;
-    return best.holes ? best : nearest;
+    return best;
 }
 
 }  // namespace trackbot

@@ -144,6 +144,7 @@ struct PassView {
     Mat4 viewProj{1.0f};
     Vec3 eye{0, 0, 0};
     bool mirrored = false;  // winding seen flipped (cube faces are drawn without the z flip)
+    float pixelSpan = 0;    // one pixel in world units one unit ahead of the eye; 0: thin things as they are
 };
 
 }  // namespace
@@ -234,6 +235,8 @@ struct GlDevice::Impl {
     LitFeatures FeaturesFor(const FrameData& f, const engine::DrawItem& item) const;
     Program* UseLit(LitFeatures features, const FrameData& f, const PassView& view);
     void SetPassUniforms(Program& p, const FrameData& f, const PassView& view);
+    /// The main camera's pass at the view's size.
+    PassView CameraView(const FrameData& f) const;
     void DrawOverlay(const OverlayBatch& batch, bool intoOwnTarget = false);
     void Sweep();
 };
@@ -810,6 +813,7 @@ LitFeatures GlDevice::Impl::FeaturesFor(const FrameData& f, const engine::DrawIt
     if (item.dashLength > 0) features |= kLitDash;
     if (m.transparent) features |= kLitTransparent;
     if (m.seeThrough && f.seeThroughRadius > 0) features |= kLitSeeThrough;
+    if (m.thinWidth > 0) features |= kLitThin;
     return features;
 }
 
@@ -863,6 +867,14 @@ void GlDevice::Impl::SetPassUniforms(Program& p, const FrameData& f, const PassV
     glUniform1f(p.U("uShadowStrength"), f.shadowStrength);
     glUniform4f(p.U("uSeeThrough"), f.seeThroughTarget.x, f.seeThroughTarget.y, f.seeThroughTarget.z,
                 f.seeThroughRadius);
+    glUniform1f(p.U("uPixelSpan"), view.pixelSpan);
+}
+
+PassView GlDevice::Impl::CameraView(const FrameData& f) const {
+    // A pixel's height one unit ahead: the projection's vertical scale over the view's rows
+    // (perspective or orthographic alike, whose w is then 1).
+    const float span = f.projection[1][1] != 0 ? 2.0f / (std::abs(f.projection[1][1]) * static_cast<float>(viewHeight)) : 0;
+    return {f.projection * f.view, f.eye, false, span};
 }
 
 void GlDevice::Impl::DrawScene(const FrameData& f, const PassView& view, bool withTransparent, float reach) {
@@ -904,7 +916,7 @@ void GlDevice::Impl::DrawItem(const FrameData& f, const engine::DrawItem& item, 
     if (!lit) return;
     GpuMesh& g = Upload(*item.mesh);
     glUniformMatrix4fv(lit->U("uModel"), 1, GL_FALSE, glm::value_ptr(item.model));
-    if (features & (kLitLighting | kLitShadowHard | kLitShadowSoft | kLitShadowVerySoft)) {
+    if (features & (kLitLighting | kLitShadowHard | kLitShadowSoft | kLitShadowVerySoft | kLitThin)) {
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
         glUniformMatrix3fv(lit->U("uNormalMatrix"), 1, GL_FALSE, glm::value_ptr(normalMatrix));
     }
@@ -917,6 +929,11 @@ void GlDevice::Impl::DrawItem(const FrameData& f, const engine::DrawItem& item, 
     }
     if (features & kLitReflection) glUniform1f(lit->U("uReflectivity"), m.reflectivity);
     if (features & kLitDash) glUniform2f(lit->U("uDash"), item.dashLength, item.gapLength);
+    if (features & kLitThin) {
+        const float scale = std::max({glm::length(Vec3(item.model[0])), glm::length(Vec3(item.model[1])),
+                                      glm::length(Vec3(item.model[2]))});
+        glUniform1f(lit->U("uThinHalfWidth"), 0.5f * m.thinWidth * scale);
+    }
     if (features & kLitProbe) {
         GpuProbe& probe = probes.find(item.probe->id())->second;
         probe.lastUsed = frameNo;
@@ -1063,7 +1080,7 @@ bool GlDevice::Impl::Prepare(const FrameData& f, const OverlayBatch& batch, doub
         // The variants are picked as the frame will pick them, shadows included.
         shadowValid = ShadowsDrawn(f);
         if (shadowValid) EnsureShadow(std::max(256, f.quality.shadowResolution));
-        const PassView view{f.projection * f.view, f.eye, false};
+        const PassView view = CameraView(f);
         bool bound = false;
         bool stopped = false;
         auto prepare = [&](const std::vector<engine::DrawItem>& items, bool transparent) {
@@ -1164,7 +1181,7 @@ void GlDevice::DrawFrame(const FrameData& f, const OverlayBatch& overlay) {
         glClearColor(f.skyHorizon.r, f.skyHorizon.g, f.skyHorizon.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         if (d.srgbTargets) glEnable(GL_FRAMEBUFFER_SRGB);
-        if (f.hasCamera) d.DrawScene(f, {f.projection * f.view, f.eye, false}, true);
+        if (f.hasCamera) d.DrawScene(f, d.CameraView(f), true);
         if (d.srgbTargets) glDisable(GL_FRAMEBUFFER_SRGB);
         if (d.msaaFbo) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, d.msaaFbo);
@@ -1328,7 +1345,7 @@ std::string CheckShaders(bool es) {
     // Each feature on its own, unlit and lit, and all of them at once with each shadow filter.
     const LitFeatures encode = es ? LitFeatures{kLitEncodeSrgb} : 0u;
     const LitFeatures all = kLitLighting | kLitTexture | kLitVertexColor | kLitSpecular | kLitReflection | kLitProbe |
-                            kLitFog | kLitDash | kLitTransparent | kLitSeeThrough | encode;
+                            kLitFog | kLitDash | kLitTransparent | kLitSeeThrough | kLitThin | encode;
     std::vector<LitFeatures> variants = {encode, kLitLighting | encode};
     for (const auto& f : kLitFeatureNames)
         if (f.feature != kLitEncodeSrgb) variants.push_back(kLitLighting | f.feature | encode);

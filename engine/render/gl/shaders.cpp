@@ -12,7 +12,7 @@ const char* VersionHeader(bool es) {
               : "#version 330 core\n";
 }
 
-const LitFeatureName kLitFeatureNames[14] = {
+const LitFeatureName kLitFeatureNames[15] = {
     {kLitLighting, "LIGHTING"},         {kLitTexture, "TEXTURE"},
     {kLitVertexColor, "VERTEX_COLOR"},  {kLitShadowHard, "SHADOW_HARD"},
     {kLitShadowSoft, "SHADOW_SOFT"},    {kLitShadowVerySoft, "SHADOW_VERY_SOFT"},
@@ -20,6 +20,7 @@ const LitFeatureName kLitFeatureNames[14] = {
     {kLitProbe, "PROBE"},               {kLitFog, "FOG"},
     {kLitDash, "DASH"},                 {kLitTransparent, "TRANSPARENT"},
     {kLitEncodeSrgb, "ENCODE_SRGB"},    {kLitSeeThrough, "SEE_THROUGH"},
+    {kLitThin, "THIN"},
 };
 
 std::string LitDefines(LitFeatures features) {
@@ -83,12 +84,22 @@ out vec4 vShadowPos;
 #ifdef FOG
 out vec3 vFogColor;
 #endif
+#ifdef THIN
+uniform float uThinHalfWidth;  // half the thing's own width, in world units
+uniform float uPixelSpan;      // one of the view's pixels, in world units, one unit ahead of the eye
+#endif
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorldPos = world.xyz;
-#if defined(LIGHTING) || defined(SHADOWS)
+#if defined(LIGHTING) || defined(SHADOWS) || defined(THIN)
     vec3 n = normalize(uNormalMatrix * aNormal);
 #endif
+#ifdef THIN
+    // Pushed out along its normals until it is a little over a pixel wide where it stands:
+    // a pixel's centre then falls inside it on every row it crosses.
+    float depth = (uViewProj * world).w;
+    world.xyz += n * max(0.0, 0.55 * uPixelSpan * depth - uThinHalfWidth);
+#endif
+    vWorldPos = world.xyz;
 #ifdef LIGHTING
     vNormal = n;
 #endif

@@ -31,12 +31,13 @@ enum LitFeature : LitFeatures {
     kLitTransparent = 1u << 11,      // keeps the colour's alpha
     kLitEncodeSrgb = 1u << 12,       // the target cannot encode sRGB itself (OpenGL ES)
     kLitSeeThrough = 1u << 13,       // screen door near the line from the eye to a target
+    kLitThin = 1u << 14,             // widened along its normals to a pixel where it is thinner
 };
 struct LitFeatureName {
     LitFeature feature;
     const char* define;
 };
-extern const LitFeatureName kLitFeatureNames[14];
+extern const LitFeatureName kLitFeatureNames[15];
 
 /// The #define lines that select `features`, put between the version line and the source.
 std::string LitDefines(LitFeatures features);

@@ -160,6 +160,45 @@ TEST_F(LifecycleTest, EachHookReachesExactlyTheClassesThatHaveItFrameAfterFrame)
     EXPECT_EQ(calls, frame);
 }
 
+// Turns another component on from its physics step, or from Start, once.
+class Switcher : public engine::Component {
+public:
+    engine::Component* target = nullptr;
+    bool inStart = false;
+    void Start() override {
+        if (inStart) target->SetEnabled(true);
+    }
+    void FixedUpdate() override {
+        if (inStart || !target) return;
+        target->SetEnabled(true);
+        target = nullptr;
+    }
+};
+
+TEST_F(LifecycleTest, AComponentLongDisabledStartsAsSoonAsItIsTurnedOn) {
+    Recorder* late = AddRecorder(world.Create("Late"), "late");
+    late->SetEnabled(false);
+    Recorder* byStart = AddRecorder(world.Create("ByStart"), "byStart");
+    byStart->SetEnabled(false);
+    world.Step(3, 0.02f);  // both have long been waiting
+    calls.clear();
+
+    // Turned on in a physics step: started before this frame's Update.
+    world.Create("S1")->AddComponent<Switcher>()->target = late;
+    world.Step(1, 0.02f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"late:OnEnable", "late:Start", "late:Update"}));
+
+    // Turned on by the Start of a component that woke after it: its place in the start pass
+    // has gone by, so it starts in the pass after the physics steps.
+    auto* s2 = world.Create("S2")->AddComponent<Switcher>();
+    s2->target = byStart;
+    s2->inStart = true;
+    calls.clear();
+    world.Step(1, 0.02f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"byStart:OnEnable", "late:FixedUpdate", "byStart:Start", "late:Update",
+                                               "byStart:Update"}));
+}
+
 TEST_F(LifecycleTest, DestroyedTreeReadsNullAndChildrenGetOnDestroy) {
     Object* root = world.Create("Root");
     Object* leaf = world.Create("Leaf", root);

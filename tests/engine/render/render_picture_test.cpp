@@ -11,6 +11,9 @@
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/image.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/reflection_probe.h"
 #include "engine/render/render_settings.h"
 #include "tests/engine/render/gl_fixture.h"
@@ -143,6 +146,50 @@ TEST_F(GlTest, AViewDrawnSmallerFillsTheWindowUnderAFullResolutionInterface) {
         }
     EXPECT_LT(sum / static_cast<float>(blocks), 0.01f);
     EXPECT_LT(worst, 0.1f);
+}
+
+// A pole far thinner than a pixel, seen from afar in a view drawn at half size: marked as
+// thin it shows on every row it spans, and not much wider than the view's pixel; left as it
+// is, most of it falls between the pixels' centres and breaks up.
+TEST_F(GlTest, AThinThingStaysWholeInAViewDrawnSmall) {
+    const auto scene = render_scene::BuildTestScene();
+    const auto& camera = *scene.camera->GetComponent<engine::Camera>();
+    engine::QualitySettings::SetLevels({{"Half", false, engine::ShadowQuality::Off, 1024, 0, 32, 0.5f}});
+    engine::QualitySettings::SetQualityLevel(0);
+    auto blue = engine::Material::Make(Color(0, 0, 1));
+    blue->unlit = true;
+    const Vec3 foot(0.8f, 0.0f, -1.2f), head = foot + Vec3(0, 1.2f, 0);
+    engine::Object* pole = engine::Object::Create("Pole");
+    pole->transform().SetPosition(0.5f * (foot + head));
+    pole->AddComponent<engine::MeshRenderer>(engine::Mesh::Cylinder(0.004f, 1.2f, 8, Color(1, 1, 1)), blue);
+
+    const Vec3 top = camera.WorldToScreenPoint(head), bottom = camera.WorldToScreenPoint(foot);
+    const int x0 = static_cast<int>(top.x) - 4;
+    const int y0 = static_cast<int>(std::min(top.y, bottom.y)) + 2, y1 = static_cast<int>(std::max(top.y, bottom.y)) - 2;
+    ASSERT_GT(y1 - y0, 20) << "the pole spans rows enough to tell";
+    struct Rows {
+        int covered = 0, widest = 0;
+    };
+    auto rowsOf = [&](const PixelImage& image) {
+        Rows rows;
+        for (int y = y0; y <= y1; ++y) {
+            int width = 0;
+            for (int x = x0; x < x0 + 9; ++x) {
+                const Color c = image.At(x, y);
+                if (c.b > c.g + 0.1f && c.b > c.r + 0.1f) ++width;
+            }
+            rows.covered += width > 0;
+            rows.widest = std::max(rows.widest, width);
+        }
+        return rows;
+    };
+    const int spanned = y1 - y0 + 1;
+    const Rows plain = rowsOf(Draw());
+    EXPECT_LT(plain.covered, spanned * 3 / 4) << "unmarked, the pole breaks up";
+    blue->thinWidth = 0.008f;
+    const Rows thin = rowsOf(Draw());
+    EXPECT_EQ(thin.covered, spanned);
+    EXPECT_LE(thin.widest, 4) << "a view pixel stretched over two of the window's, blended at its sides";
 }
 
 TEST_F(GlTest, RenderedProbeReflectsTheGroundUnderTheBall) {

@@ -19,12 +19,12 @@ using engine::Vec3;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-::testing::AssertionResult Near(const Vec3& a, const Vec3& b, float tolerance = 1e-4f) {
+::testing::AssertionResult NearOnPath(const Vec3& a, const Vec3& b, float tolerance = 1e-4f) {
     if (glm::length(a - b) <= tolerance) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not within "
                                          << tolerance << " of (" << b.x << ", " << b.y << ", " << b.z << ")";
 }
-#define EXPECT_VEC_NEAR(...) EXPECT_TRUE(Near(__VA_ARGS__))
+#define EXPECT_ON_PATH_NEAR(...) EXPECT_TRUE(NearOnPath(__VA_ARGS__))
 
 // A follow camera (the main camera) and one track's overview camera over a path. The
 // game's time scale is 0 during a flight, as the course controller sets it.
@@ -84,9 +84,9 @@ TEST_F(OverviewTest, ThePointWalksThePolylineAtConstantSpeedAndTheCameraFacesIt)
         SCOPED_TRACE(c.progress);
         overview->SetTargetProgress(c.progress / 7);
         w.Step(1);  // still waiting at the start: only the slider's position counts
-        EXPECT_VEC_NEAR(overview->CameraTarget(), c.target);
+        EXPECT_ON_PATH_NEAR(overview->CameraTarget(), c.target);
         const Vec3 toTarget = glm::normalize(c.target - overview->transform().position());
-        EXPECT_VEC_NEAR(overview->transform().forward(), toTarget);
+        EXPECT_ON_PATH_NEAR(overview->transform().forward(), toTarget);
     }
 }
 
@@ -165,7 +165,7 @@ TEST_F(OverviewTest, SingleWaypointFacesItAndStopsAfterBothWaits) {
     EXPECT_EQ(overview->TotalDistance(), 0);
     overview->StartOverview();
     w.Step(1);
-    EXPECT_VEC_NEAR(overview->CameraTarget(), {2, 0, 3});
+    EXPECT_ON_PATH_NEAR(overview->CameraTarget(), {2, 0, 3});
     w.StepSeconds(1.9f);
     EXPECT_EQ(stops, 0);
     w.StepSeconds(0.2f);
@@ -193,7 +193,7 @@ TEST_F(OverviewTest, EachOpeningStartsFromTheFirstWaypointAndCountsTowardsPlanni
     overview->StartOverview();
     EXPECT_EQ(overview->TargetProgress(), 0);
     w.Step(1);
-    EXPECT_VEC_NEAR(overview->CameraTarget(), {0, 0, 0}, 0.05f);
+    EXPECT_ON_PATH_NEAR(overview->CameraTarget(), {0, 0, 0}, 0.05f);
     w.Step(2);
     EXPECT_EQ(steps(), 2);
 }

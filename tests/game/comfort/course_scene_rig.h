@@ -26,6 +26,11 @@
 
 namespace comfort_rig {
 
+// Two screen rectangles overlap by more than half a pixel.
+inline bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+    return a.x < b.xMax() - 0.5f && b.x < a.xMax() - 0.5f && a.y < b.yMax() - 0.5f && b.y < a.yMax() - 0.5f;
+}
+
 inline void ForgetSingletons() {
     AudioManager::ResetForTests();
     SettingsManager::ResetForTests();

@@ -16,14 +16,11 @@
 namespace {
 
 using comfort_rig::CourseSceneRig;
+using comfort_rig::Overlap;
 using engine::Rect;
 
-const char* const kControls[] = {"HitButton", "Strength", "RotateLeftButton", "RotateRightButton",
-                                 "Info", "ScoreboardArea", "PauseButton", "OverviewButton"};
-
-bool Overlap(const Rect& a, const Rect& b) {
-    return a.x < b.xMax() - 0.5f && b.x < a.xMax() - 0.5f && a.y < b.yMax() - 0.5f && b.y < a.yMax() - 0.5f;
-}
+const char* const kControlsTheCardMustClear[] = {"HitButton", "Strength", "RotateLeftButton", "RotateRightButton",
+                                                 "Info",      "ScoreboardArea", "PauseButton", "OverviewButton"};
 
 bool Within(const engine::Object* o, const engine::Object* ancestor) {
     for (; o; o = o->parent())
@@ -54,7 +51,7 @@ TEST(TutorialHintLayout, EveryCardKeepsClearOfEveryControlInEitherHandAtEveryTex
                     const Rect card = shown->gameObject().GetComponent<engine::RectTransform>()->ScreenRect();
                     EXPECT_TRUE(card.x >= 0 && card.y >= 0 && card.xMax() <= screen.x && card.yMax() <= screen.y)
                         << "off the screen";
-                    for (const char* control : kControls) {
+                    for (const char* control : kControlsTheCardMustClear) {
                         const Rect r = rig.RectOf(control);
                         EXPECT_FALSE(Overlap(card, r)) << "covers " << control;
                         EXPECT_FALSE(Within(engine::UISystem::Current()->Raycast(r.center()), layer))

@@ -4,8 +4,10 @@
 // cards' pictures are painted again at their new size into the same texture.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/ui/button.h"
@@ -17,6 +19,7 @@
 #include "game/course/savable.h"
 #include "engine/ui/label.h"
 #include "engine/ui/screen_layout.h"
+#include "game/menu/card_pictures.h"
 #include "game/menu/main_menu_controller.h"
 #include "game/persistence/comfort_settings.h"
 #include "game/scenes/main_menu_scene.h"
@@ -235,3 +238,40 @@ TEST_F(MenuLayoutTest, LargerTextGrowsTheMenuAsFarAsItFitsEitherWayUp) {
 }
 
 }  // namespace
+
+TEST_F(MenuLayoutTest, ACardShowsItsSkyAtOnceAndItsTrackOnceAWorkerHasPaintedIt) {
+    auto* pictures = Object::Find("MenuCanvas")->GetComponent<CardPictures>();
+    ASSERT_NE(pictures, nullptr);
+    ASSERT_TRUE(pictures->parts);
+    menu_layout::Card& park = pictures->parts->cards.front();
+    auto centre = [&](const engine::Bitmap& b) {
+        const std::size_t at = (static_cast<std::size_t>(b.height / 2) * static_cast<std::size_t>(b.width) +
+                                static_cast<std::size_t>(b.width / 2)) * 4;
+        return engine::Color(b.pixels[at] / 255.0f, b.pixels[at + 1] / 255.0f, b.pixels[at + 2] / 255.0f);
+    };
+
+    // A new shape: laid out at once, with the sky where the track will be.
+    ui_->SetScreenSize({2340, 1080});
+    Object::Find("MenuCanvas")->GetComponent<engine::ScreenLayout>()->Relayout();
+    ASSERT_NE(park.painting, nullptr);
+    const engine::Bitmap* bitmap = ui_->textures().Get(park.texture);
+    ASSERT_NE(bitmap, nullptr);
+    const int width = bitmap->width, height = bitmap->height;
+    EXPECT_EQ(Vec2(width, height), park.painted);
+    const std::uint64_t sketched = bitmap->version;
+    const engine::Color sky = centre(*bitmap);
+    EXPECT_GT(sky.b, sky.g) << "the park's blue sky";
+
+    // The frame after the worker is done puts the picture in the same texture, at the same size.
+    for (int i = 0; i < 5000 && !park.painting->Ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(park.painting->Ready());
+    world_.Step(1);
+    EXPECT_EQ(park.painting, nullptr);
+    bitmap = ui_->textures().Get(park.texture);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_GT(bitmap->version, sketched) << "the uploader sees the change";
+    EXPECT_EQ(bitmap->width, width);
+    EXPECT_EQ(bitmap->height, height);
+    const engine::Color track = centre(*bitmap);
+    EXPECT_GT(track.g, track.b) << "the park's green fairway";
+}

@@ -19,7 +19,6 @@ std::string Straight(const std::string& pieces) {
                                    "#.S.#", "#####"], "obstacles": [)" +
            pieces + "]}";
 }
-const Vec3 kNorth{0, 0, 1};
 
 TEST(KitPieces, WindmillTunnelLetsAFairShotThrough) {
     // The sails barely turn and stand as an X: the tunnel's middle is clear under the hub.

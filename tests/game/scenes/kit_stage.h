@@ -31,6 +31,9 @@ namespace kitstage {
 
 using engine::Vec3;
 
+// North on the kit's tile maps, shared by the kit tests.
+inline const Vec3 kNorth{0, 0, 1};
+
 /// A park course of one track, the track's JSON given.
 inline std::string OneTrackCourse(const std::string& track) {
     return R"({"name": "Kit", "theme": "park", "tracks": [)" + track + "]}";

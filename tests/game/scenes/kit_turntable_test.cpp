@@ -12,7 +12,6 @@
 namespace kitstage {
 namespace {
 
-const Vec3 kNorth{0, 0, 1};
 const Vec3 kWest{-1, 0, 0};
 
 // A lane from the south onto the turntable, a lane from it west to the cup. It rests 3 s,
