@@ -910,7 +910,9 @@ void WorldImpl::ResistRolling() {
             pushed += pt.getAppliedImpulse();
             normal += pt.m_normalWorldOnB * pt.getAppliedImpulse();
         }
-        if (pushed <= 0) continue;
+        // A contact that barely touched (impulses of 1e-23 are seen) has a normal too short
+        // to normalise in floats; it resists nothing worth the NaN it would make of the spin.
+        if (pushed <= 0 || normal.fuzzyZero()) continue;
         normal.normalize();
         const btVector3 w0 = b0 ? b0->getAngularVelocity() : btVector3(0, 0, 0);
         const btVector3 w1 = b1 ? b1->getAngularVelocity() : btVector3(0, 0, 0);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <random>
 
@@ -47,6 +49,11 @@ int PlayRound(const ShotPlanner& planner, PlanningWorld& world, int track, const
         }
         const Outcome o = world.Shoot(ball, shot.direction, shot.strength, poses, shot.wait);
         ++strokes;
+        if (std::getenv("TRACKBOT_TRACE"))
+            std::fprintf(stderr, "  %s shot %d from (%.2f %.2f) yaw %.1f strength %.3f: %s (%.2f %.2f %.2f)\n",
+                         rng ? "noisy" : "perfect", strokes, ball.x, ball.z,
+                         std::atan2(shot.direction.x, shot.direction.z) * engine::math::kRad2Deg, shot.strength,
+                         o.holed ? "holed" : (o.onPlayArea ? "rests" : "OFF"), o.rest.x, o.rest.y, o.rest.z);
         if (o.holed) break;
         // Off the play area the game puts the ball back at the start, the stroke counted.
         ball = o.onPlayArea ? o.rest : planner.StartOf(track);

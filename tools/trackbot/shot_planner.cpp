@@ -297,6 +297,7 @@ Shot ShotPlanner::Plan(int track, const Vec3& ballPosition, PlanningWorld& world
         const bool better = (t.holed && !best.holes) ||
                             (t.holed == best.holes && (t.holed ? strength < best.strength : left < best.remaining));
         if (better) best = {dirAt(yaw), strength, wait, t.holed, left};
+        return t.holed;
     };
     // Coarse: every 10 degrees (towards the hole first), seven strengths; on a track with a
     // turntable, now and in each of its next rests.
@@ -312,11 +313,34 @@ Shot ShotPlanner::Plan(int track, const Vec3& ballPosition, PlanningWorld& world
     // Fine: around the best coarse shot.
     const float coarseYaw = std::atan2(best.direction.x, best.direction.z) * engine::math::kRad2Deg;
     const float coarseStrength = best.strength;
-    for (int da = -6; da <= 6; ++da)
-        for (int ds = -4; ds <= 4; ++ds)
-            consider(coarseYaw + static_cast<float>(da) * 1.5f,
-                     std::clamp(coarseStrength + static_cast<float>(ds) * 0.02f, 0.05f, 1.0f));
+    constexpr int kYawSteps = 6, kStrengthSteps = 4;
+    constexpr int kCols = 2 * kStrengthSteps + 1;
+    auto fineYaw = [&](int da) { return coarseYaw + static_cast<float>(da) * 1.5f; };
+    auto fineStrength = [&](int ds) {
+        return std::clamp(coarseStrength + static_cast<float>(ds) * 0.02f, 0.05f, 1.0f);
+    };
+    bool holes[2 * kYawSteps + 1][kCols] = {};
+    for (int da = -kYawSteps; da <= kYawSteps; ++da)
+        for (int ds = -kStrengthSteps; ds <= kStrengthSteps; ++ds)
+            holes[da + kYawSteps][ds + kStrengthSteps] = consider(fineYaw(da), fineStrength(ds));
+    if (!best.holes) return best;
 
+    // A player putts firmly enough to drop in even a little short of the planned strength:
+    // of the holing shots, take the one with the most holing shots around it, not the
+    // gentlest, which a hand that is a little weak leaves on the lip.
+    int bestScore = -1;
+    for (int da = -kYawSteps; da <= kYawSteps; ++da)
+        for (int ds = -kStrengthSteps; ds <= kStrengthSteps; ++ds) {
+            if (!holes[da + kYawSteps][ds + kStrengthSteps]) continue;
+            int score = 0;
+            for (int y = std::max(-kYawSteps, da - 1); y <= std::min(kYawSteps, da + 1); ++y)
+                for (int s = std::max(-kStrengthSteps, ds - 2); s <= std::min(kStrengthSteps, ds + 2); ++s)
+                    score += holes[y + kYawSteps][s + kStrengthSteps] ? 1 : 0;
+            if (score > bestScore) {
+                bestScore = score;
+                best = {dirAt(fineYaw(da)), fineStrength(ds), wait, true, 0};
+            }
+        }
     return best;
 }
 

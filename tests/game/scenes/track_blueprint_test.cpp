@@ -180,6 +180,9 @@ TEST(TrackBlueprint, FloorColliderIsWeldedWithoutCracks) {
             ASSERT_LE(count, 2);
             if (count == 2) continue;
             const Vec3 mid = (m.positions[e.first] + m.positions[e.second]) * 0.5f;
+            // The upright end of a drop's face, where the face meets a border's corner.
+            const Vec3 span = m.positions[e.first] - m.positions[e.second];
+            if (std::hypot(span.x, span.z) < 1e-5f) continue;
             const float toHole = std::hypot(mid.x - bp.holeCenter.x, mid.z - bp.holeCenter.z);
             if (toHole < course.kit.holeRadius + 1e-4f) continue;
             // Otherwise the edge must lie on a tile boundary with no playable tile beyond.
