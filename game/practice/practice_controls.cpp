@@ -4,6 +4,7 @@
 
 #include "engine/core/object.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_transform.h"
@@ -11,6 +12,8 @@
 #include "game/achievements/achievement_reports.h"
 #include "game/course/game_manager.h"
 #include "game/replay/shot_recorder.h"
+#include "game/ui/hud_layout.h"
+#include "game/ui/text_scale.h"
 
 namespace {
 
@@ -65,14 +68,31 @@ void PracticeControls::NextTrack() {
     if (GameManager* gm = GameManager::Instance(); gm && MovesOffered()) gm->NextTrack();
 }
 
+// How far under the screen's top the bar goes (canvas units, checked every frame: the
+// screen turns and the text size changes). Sideways it fits between the counters and the
+// round buttons at the top; where larger text leaves no room there it goes to the bottom,
+// between the rotate controls and the shot button (a sideways screen has no height to spare
+// under the display's rows: the bar would lie over the ball). Upright it goes under the
+// counters and the track's title card.
+float PracticeControls::BarTop(const engine::RectTransform& bar) {
+    const engine::Vec2 screen = engine::UiScreen::size;
+    const engine::Object* canvas = bar.gameObject().parent();
+    const auto* scaler = canvas ? canvas->GetComponent<engine::CanvasScaler>() : nullptr;
+    const float pixelsPerUnit = scaler ? scaler->ScaleFor(screen) : 1.0f;
+    const engine::Vec2 units = pixelsPerUnit > 0 ? screen / pixelsPerUnit : screen;
+    if (units.y > units.x) return hud_layout::kUprightTitleBottom + 24;
+    const engine::Vec3 scale = bar.gameObject().transform().localScale();
+    const float half = bar.sizeDelta.x * 0.5f * scale.x;
+    const bool between = units.x * 0.5f - half >= hud_layout::kSidewaysCountersRight &&
+                         units.x * 0.5f + half <= units.x - hud_layout::kRoundButtonsWidth;
+    return between ? 24.0f : units.y - 36 - bar.sizeDelta.y * scale.y;
+}
+
 void PracticeControls::Update() {
     const bool show = MovesOffered();
     if (engine::Object* b = bar.Get()) {
         if (b->activeSelf() != show) b->SetActive(show);
-        // On a tall screen the top holds the counters and the round buttons side by side
-        // with no room between: the bar goes under the counters.
-        const bool tall = engine::UiScreen::size.y > engine::UiScreen::size.x;
-        if (auto* rect = b->GetComponent<engine::RectTransform>()) rect->anchoredPosition.y = tall ? -214.0f : -24.0f;
+        if (auto* rect = b->GetComponent<engine::RectTransform>()) rect->anchoredPosition.y = -BarTop(*rect);
     }
     if (engine::Button* u = undoButton.Get())
         if (u->interactable() != CanUndo()) u->SetInteractable(CanUndo());
@@ -111,6 +131,7 @@ PracticeControls* BuildPracticeInterface(ShotRecorder* recorder) {
         label->bold = true;
         if (i != 1) label->SetColor(ui::kTextColor);
     }
+    ScaleWithText(canvas, {&bar->gameObject()});
     auto* practice = canvas->AddComponent<PracticeControls>();
     practice->recorder = recorder;
     practice->bar = &bar->gameObject();

@@ -20,6 +20,7 @@
 namespace engine {
 class Button;
 class Object;
+class RectTransform;
 }  // namespace engine
 class ShotRecorder;
 
@@ -43,6 +44,7 @@ public:
 
 private:
     bool MovesOffered() const;
+    static float BarTop(const engine::RectTransform& bar);
 };
 
 namespace practice {

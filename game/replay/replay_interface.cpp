@@ -12,6 +12,7 @@
 #include "game/replay/replay_player.h"
 #include "game/replay/shot_recorder.h"
 #include "game/ui/blinking_element.h"
+#include "game/ui/text_scale.h"
 
 namespace replay {
 namespace {
@@ -66,6 +67,7 @@ ReplayPlayer* BuildReplayInterface(ShotRecorder* recorder, engine::Camera* follo
     caption->raycastTarget = false;
     caption->SetColor(Color(1, 1, 1, 1));
 
+    ScaleWithText(canvas, {&pill->gameObject()})->apart = {controls->GetComponent<engine::RectTransform>()};
     auto* player = canvas->AddComponent<ReplayPlayer>();
     player->recorder = recorder;
     player->followCamera = followCamera;

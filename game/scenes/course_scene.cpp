@@ -263,6 +263,9 @@ engine::BuildSteps BuildCourse(int level, std::filesystem::path file, std::strin
     GhostTrace* ghost = replay::BuildGhostInterface(level);
     if (const auto* mirror = face.endscreenScoreboard->gameObject().GetComponent<ScoreboardMirror>())
         bests->grids.push_back(mirror->grid);
+    // The best round's score, shown between tracks, is not covered by the scoreboard either.
+    if (Object* score = ghost ? ghost->scorePanel.Get() : nullptr)
+        textScale->keepClearOf.emplace_back(score->GetComponent<engine::RectTransform>());
 
     // Last, so the hint cards draw over the rest of the interface; they keep clear of every
     // control, wherever the hand, the text size and the screen's shape put it.

@@ -7,6 +7,7 @@
 #include "engine/ui/ui_builder.h"
 #include "game/ui/notice.h"
 #include "game/ui/save_notice.h"
+#include "game/ui/text_scale.h"
 
 namespace scenes {
 
@@ -28,6 +29,7 @@ Notice* BuildSaveNotice() {
     auto* notice = pill->gameObject().AddComponent<Notice>();
     notice->text = text;
     pill->gameObject().AddComponent<SaveNotice>();
+    ScaleWithText(canvas, {&pill->gameObject()});
     return notice;
 }
 

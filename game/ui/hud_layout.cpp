@@ -16,8 +16,8 @@ struct Shape {
 };
 
 // The round buttons are 124 units with 40 from the edges and 20 between; rows keep 24 apart.
-constexpr Shape kSideways{{40, -40}, {600, 150}, 200, {0, -230}, {900, 96}};
-constexpr Shape kUpright{{40, -40 - 124 - 24}, {540, 150}, 180, {0, -40 - 124 - 24 - 150 - 24}, {600, 150}};
+constexpr Shape kSideways{{40, -40}, {kSidewaysCountersRight - 40, 150}, 200, {0, -230}, {900, kSidewaysTitleBottom - 230}};
+constexpr Shape kUpright{{40, -40 - 124 - 24}, {540, 150}, 180, {0, -kUprightCountersBottom - 24}, {600, 150}};
 
 void Place(const engine::Ref<engine::RectTransform>& ref, Vec2 at, Vec2 size) {
     if (engine::RectTransform* r = ref.Get()) {

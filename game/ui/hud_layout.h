@@ -31,4 +31,17 @@ struct Parts {
 /// size, which changes the units, never moves anything).
 void LayOut(const Parts& parts, engine::Vec2 units);
 
+// Sideways the counters reach this far from the left edge and the round buttons this far
+// from the right; the track's title card (centred under them) ends this far under the top.
+constexpr float kSidewaysCountersRight = 40 + 600;
+constexpr float kSidewaysCountersBottom = 40 + 150;
+constexpr float kRoundButtonsWidth = 40 + 124 + 20 + 124;
+constexpr float kSidewaysTitleBottom = 230 + 96;
+
+// Upright, how far under the screen's top edge (canvas units) the rows of the display end:
+// the round buttons with the counters under them, then the track's title card. Other
+// canvases of the course put their notices and bars under these.
+constexpr float kUprightCountersBottom = 40 + 124 + 24 + 150;
+constexpr float kUprightTitleBottom = kUprightCountersBottom + 24 + 150;
+
 }  // namespace hud_layout

@@ -129,3 +129,11 @@ void InterfaceTextScale::Update() {
         setScales_[i] = t.localScale();
     }
 }
+
+InterfaceTextScale* ScaleWithText(engine::Object* canvas, std::initializer_list<engine::Object*> cards) {
+    if (!canvas) return nullptr;
+    auto* scale = canvas->AddComponent<InterfaceTextScale>();
+    for (engine::Object* card : cards)
+        if (card) scale->mustFit.emplace_back(card->GetComponent<engine::RectTransform>());
+    return scale;
+}

@@ -12,6 +12,7 @@
 // pause menu and a phone turned between portrait and landscape, and a layout pass that moves
 // elements needs to know nothing of it.
 
+#include <initializer_list>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -21,8 +22,9 @@
 
 namespace engine {
 class CanvasScaler;
+class Object;
 class RectTransform;
-}
+}  // namespace engine
 
 class InterfaceTextScale : public engine::Component {
 public:
@@ -57,3 +59,8 @@ private:
     std::vector<engine::Vec3> setScales_;  // the cards' scales as this component last set them
     std::vector<engine::Rect> lastApartAt1_;  // where `apart` lay at 100 %: a change re-fits
 };
+
+/// Makes a canvas laid over the course's own (a notice, the practice bar, the replay's
+/// buttons) grow with the player's text size as the course's does, each of `cards` held back
+/// to stay on screen.
+InterfaceTextScale* ScaleWithText(engine::Object* canvas, std::initializer_list<engine::Object*> cards);

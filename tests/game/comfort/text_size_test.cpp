@@ -11,7 +11,11 @@
 #include "engine/storage/preferences.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/label.h"
+#include "game/course/ball_rescue.h"
 #include "game/persistence/comfort_settings.h"
+#include "game/practice/practice_session.h"
+#include "game/replay/ghost_trace.h"
+#include "game/replay/replay_player.h"
 #include "game/ui/comfort_menu.h"
 #include "game/ui/gui_manager.h"
 #include "game/ui/text_scale.h"
@@ -240,6 +244,48 @@ TEST(TextSize, TheCourseCardsStayOnAPhoneEitherWayUpAndGrowWithTheText) {
             }
         }
     }
+}
+
+// The course's other canvases (the practice bar, the rescue notice, the best round's score)
+// follow the display's rows: upright the counters have a row of their own, larger text
+// leaves no room between the counters and the round buttons sideways. None covers the
+// display's controls, either way up, at any text size.
+TEST(TextSize, ThePracticeBarAndTheNoticesKeepClearOfTheDisplay) {
+    const char* const display[] = {"Info", "PauseButton", "OverviewButton", "RotateLeftButton", "RotateRightButton",
+                                   "HitButton", "Strength", "CourseCanvas/TitleCard"};
+    for (const engine::Vec2 screen : {engine::Vec2{1280, 720}, engine::Vec2{2340, 1080}, engine::Vec2{1080, 2340}})
+        for (int percent : {100, 125, 150})
+            for (bool left : {false, true}) {
+                SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y << " at " << percent << " %"
+                                                << (left ? ", left-handed" : ""));
+                CourseSceneRig rig(screen);
+                engine::Preferences::SetInt("textScale", percent);
+                engine::Preferences::SetInt("leftHanded", left ? 1 : 0);
+                PracticeSession::Instance().Begin(0, 0);
+                ASSERT_TRUE(rig.Load());
+                rig.game->gameObject().GetComponent<BallRescue>()->notice->SetActive(true);
+                rig.w.Step(2, 0.02f);
+                for (const char* shown : {"PracticeCanvas/PracticeBar", "RescueNoticeCanvas/RescueNotice"}) {
+                    const Rect r = rig.RectOf(shown);
+                    EXPECT_TRUE(OnScreen(r, rig)) << shown;
+                    // (The title card shows only as a track starts, before any rescue.)
+                    const bool rescue = std::string(shown).find("Rescue") != std::string::npos;
+                    for (const char* control : display) {
+                        if (rescue && std::string(control).find("Title") != std::string::npos) continue;
+                        EXPECT_FALSE(Overlap(r, rig.RectOf(control))) << shown << " over " << control;
+                    }
+                }
+                EXPECT_FALSE(Overlap(rig.RectOf("PracticeCanvas/PracticeBar"), rig.RectOf("RescueNoticeCanvas/RescueNotice")));
+                // Between two tracks: the score beside Next Track and the replay's buttons, not over them.
+                // (Both start hidden: found through what shows them.)
+                const auto rectOf = [](engine::Object* o) { return o->GetComponent<engine::RectTransform>()->ScreenRect(); };
+                const Rect score = rectOf(engine::Object::FindObjectOfType<GhostTrace>()->scorePanel.Get());
+                EXPECT_TRUE(OnScreen(score, rig));
+                EXPECT_FALSE(Overlap(score, rig.RectOf("CourseCanvas/NextButton"))) << "the best round's score over Next Track";
+                EXPECT_FALSE(Overlap(score, rectOf(engine::Object::FindObjectOfType<ReplayPlayer>()->controls.Get())))
+                    << "the best round's score over the replay's buttons";
+                PracticeSession::Instance().End();
+            }
 }
 
 TEST(TextSize, TheDefaultIsTheInterfaceAsBuilt) {
