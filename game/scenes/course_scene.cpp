@@ -236,7 +236,7 @@ engine::BuildSteps BuildCourse(int level, std::filesystem::path file, std::strin
                 cheer->SetOutputAudioMixerGroup(audio->mainMixer()->FindGroup("SFX"));
     }
     WireCourseInterface(face, *game, hitButton);
-    BuildSaveNotice();
+    BuildSaveNotice(/*underCounters=*/true);
     controller->AddComponent<BallRescue>()->notice = BuildRescueNotice();
 
     // A practice round asked for by the menu's track picker.

@@ -18,6 +18,8 @@
 #include "game/replay/replay_player.h"
 #include "game/ui/comfort_menu.h"
 #include "game/ui/gui_manager.h"
+#include "game/ui/notice.h"
+#include "game/ui/save_notice.h"
 #include "game/ui/text_scale.h"
 #include "game/ui/track_intro.h"
 #include "tests/game/comfort/course_scene_rig.h"
@@ -264,12 +266,18 @@ TEST(TextSize, ThePracticeBarAndTheNoticesKeepClearOfTheDisplay) {
                 PracticeSession::Instance().Begin(0, 0);
                 ASSERT_TRUE(rig.Load());
                 rig.game->gameObject().GetComponent<BallRescue>()->notice->SetActive(true);
-                rig.w.Step(2, 0.02f);
-                for (const char* shown : {"PracticeCanvas/PracticeBar", "RescueNoticeCanvas/RescueNotice"}) {
+                // The save notice with its longest words (a read-only disk), slid in.
+                rig.Find("SaveNoticeCanvas/SaveNotice")->GetComponent<Notice>()->Show(
+                    SaveNotice::MessageFor(engine::WriteError::ReadOnly));
+                rig.w.Step(20, 0.02f);
+                ExpectTextFits(rig.Find("SaveNoticeCanvas/SaveNotice"), "save notice");
+                EXPECT_FALSE(Overlap(rig.RectOf("SaveNoticeCanvas/SaveNotice"), rig.RectOf("RescueNoticeCanvas/RescueNotice")));
+                for (const char* shown :
+                     {"PracticeCanvas/PracticeBar", "RescueNoticeCanvas/RescueNotice", "SaveNoticeCanvas/SaveNotice"}) {
                     const Rect r = rig.RectOf(shown);
                     EXPECT_TRUE(OnScreen(r, rig)) << shown;
-                    // (The title card shows only as a track starts, before any rescue.)
-                    const bool rescue = std::string(shown).find("Rescue") != std::string::npos;
+                    // (The title card shows only as a track starts, before any rescue or save.)
+                    const bool rescue = std::string(shown).find("Notice") != std::string::npos;
                     for (const char* control : display) {
                         if (rescue && std::string(control).find("Title") != std::string::npos) continue;
                         EXPECT_FALSE(Overlap(r, rig.RectOf(control))) << shown << " over " << control;
