@@ -292,6 +292,15 @@ TEST(TextSize, ThePracticeBarAndTheNoticesKeepClearOfTheDisplay) {
                 EXPECT_FALSE(Overlap(score, rig.RectOf("CourseCanvas/NextButton"))) << "the best round's score over Next Track";
                 EXPECT_FALSE(Overlap(score, rectOf(engine::Object::FindObjectOfType<ReplayPlayer>()->controls.Get())))
                     << "the best round's score over the replay's buttons";
+                // The replay's buttons, offered while aiming after a shot, over none of the
+                // thumb controls (neither of the display's nor the practice bar).
+                engine::Object* replay = engine::Object::FindObjectOfType<ReplayPlayer>()->controls.Get();
+                replay->SetActive(true);
+                rig.w.Step(2, 0.02f);
+                for (const char* control : {"HitButton", "Strength", "RotateLeftButton", "RotateRightButton",
+                                            "PracticeCanvas/PracticeBar"})
+                    EXPECT_FALSE(Overlap(rectOf(replay), rig.RectOf(control))) << "the replay's buttons over " << control;
+                EXPECT_TRUE(OnScreen(rectOf(replay), rig));
                 PracticeSession::Instance().End();
             }
 }
