@@ -32,6 +32,9 @@
 #if defined(__EMSCRIPTEN__)
 #include <emscripten/emscripten.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -204,6 +207,12 @@ void BrowserFrame(void* user) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // Blocks of a MiB or more go straight back to the system when freed. glibc would raise
+    // this bound after the first such block is freed; then a worker's big blocks (a course
+    // card's picture painting) stay resident in the worker's arena, where nothing reuses them.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     int exitCode = 0;
     const auto parsed = app::ParseOptions(argc, argv, exitCode);
     if (!parsed) return exitCode;

@@ -1,5 +1,7 @@
 #include "game/menu/menu_layout.h"
 
+#include <mutex>
+
 #include <algorithm>
 
 #include "engine/core/object.h"
@@ -148,8 +150,12 @@ void PaintPicture(Card& c, const Metrics& m, float pixelsPerUnit) {
     if (c.sketch) {
         bitmap = c.sketch(width, height, corner);
         // A picture of an earlier size still on its way is waited for here and dropped.
-        c.painting = std::make_shared<engine::BackgroundTask<engine::Bitmap>>(
-            [paint = c.paint, width, height, corner] { return paint(width, height, corner); });
+        c.painting = std::make_shared<engine::BackgroundTask<engine::Bitmap>>([paint = c.paint, width, height, corner] {
+            // One at a time: each holds a supersampled raster of several MB while it paints.
+            static std::mutex oneAtATime;
+            std::lock_guard lock(oneAtATime);
+            return paint(width, height, corner);
+        });
     } else {
         bitmap = c.paint(width, height, corner);
     }

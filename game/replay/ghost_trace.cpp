@@ -11,6 +11,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_builder.h"
 #include "game/course/game_manager.h"
+#include "game/persistence/comfort_settings.h"
 #include "game/replay/shot_recorder.h"
 #include "game/ui/live_placement.h"
 #include "game/ui/text_scale.h"
@@ -105,16 +106,18 @@ GhostTrace* BuildGhostInterface(int level) {
     text->bold = true;
     text->raycastTarget = false;
     text->SetColor(engine::Color(1, 1, 1, 1));
-    // In the bottom right corner beside Next Track where there is room; with larger text
-    // sideways, in that corner above it; upright, where Next Track takes the width and the
-    // replay's buttons a bottom corner on either hand's side, centred above them.
+    // In the bottom corner on the shot button's side (the replay's buttons take the other),
+    // beside Next Track where there is room; with larger text sideways, in that corner above
+    // it; upright, where Next Track takes the width, centred above the replay's buttons.
     auto* placement = canvas->AddComponent<LivePlacement>();
     placement->target = pill->rectTransform();
     placement->place = [](engine::RectTransform& rt, engine::Vec2 units) {
         const bool upright = units.y > units.x;
         const bool beside = units.x * 0.5f + kNextTrackHalfWidth + 20 + rt.sizeDelta.x + 36 <= units.x;
-        rt.anchorMin = rt.anchorMax = rt.pivot = upright ? engine::Vec2(0.5f, 0) : engine::Vec2(1, 0);
-        rt.anchoredPosition = upright ? engine::Vec2(0, 448) : engine::Vec2(-36, beside ? 36.0f : 24 + 128 + 24);
+        const float side = ComfortSettings::LeftHanded() ? 0.0f : 1.0f;
+        rt.anchorMin = rt.anchorMax = rt.pivot = upright ? engine::Vec2(0.5f, 0) : engine::Vec2(side, 0);
+        rt.anchoredPosition =
+            upright ? engine::Vec2(0, 448) : engine::Vec2(side > 0 ? -36.0f : 36.0f, beside ? 36.0f : 24 + 128 + 24);
     };
     ScaleWithText(canvas, {&pill->gameObject()});
     auto* ghost = canvas->AddComponent<GhostTrace>();

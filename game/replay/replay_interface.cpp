@@ -12,7 +12,6 @@
 #include "game/replay/replay_player.h"
 #include "game/replay/shot_recorder.h"
 #include "game/ui/blinking_element.h"
-#include "game/ui/text_scale.h"
 
 namespace replay {
 namespace {
@@ -67,7 +66,8 @@ ReplayPlayer* BuildReplayInterface(ShotRecorder* recorder, engine::Camera* follo
     caption->raycastTarget = false;
     caption->SetColor(Color(1, 1, 1, 1));
 
-    ScaleWithText(canvas, {&pill->gameObject()})->apart = {controls->GetComponent<engine::RectTransform>()};
+    // (Not grown with the player's text size: upright its buttons, offered while aiming, would
+    // come over the strength slider, which sits in another canvas.)
     auto* player = canvas->AddComponent<ReplayPlayer>();
     player->recorder = recorder;
     player->followCamera = followCamera;

@@ -1,5 +1,6 @@
 #include "game/scenes/course_scene.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -45,6 +46,7 @@
 #include "game/scenes/hold_control.h"
 #include "game/ui/hand_layout.h"
 #include "game/ui/hud_layout.h"
+#include "game/ui/live_placement.h"
 #include "game/ui/text_scale.h"
 #include "game/ui/track_intro.h"
 #include "game/ui/scoreboard_mirror.h"
@@ -236,7 +238,7 @@ engine::BuildSteps BuildCourse(int level, std::filesystem::path file, std::strin
                 cheer->SetOutputAudioMixerGroup(audio->mainMixer()->FindGroup("SFX"));
     }
     WireCourseInterface(face, *game, hitButton);
-    BuildSaveNotice();
+    BuildSaveNotice(/*underCounters=*/true);
     controller->AddComponent<BallRescue>()->notice = BuildRescueNotice();
 
     // A practice round asked for by the menu's track picker.
@@ -250,8 +252,17 @@ engine::BuildSteps BuildCourse(int level, std::filesystem::path file, std::strin
     engine::Camera* followCamera = world.rig ? world.rig->GetComponentInChildren<engine::Camera>() : nullptr;
     ReplayPlayer* replayPlayer =
         replay::BuildReplayInterface(recorder, followCamera, root->AddComponent<engine::CanvasGroup>());
-    // Opposite the shot button, whichever hand holds the phone.
+    // Opposite the shot button, whichever hand holds the phone, and above the rotate controls
+    // however large the player's text has made them (they are on another canvas).
     hands->mirrored.emplace_back(replayPlayer->controls->GetComponent<engine::RectTransform>());
+    auto* replayPlacement = replayPlayer->gameObject().AddComponent<LivePlacement>();
+    replayPlacement->target = replayPlayer->controls->GetComponent<engine::RectTransform>();
+    replayPlacement->place = [rotate = hands->rotateLeft](engine::RectTransform& rt, engine::Vec2 units) {
+        const engine::RectTransform* r = rotate.Get();
+        if (!r || units.y <= 0) return;
+        const float pixelsPerUnit = engine::UiScreen::size.y / units.y;
+        rt.anchoredPosition.y = std::max(200.0f, r->ScreenRect().yMax() / pixelsPerUnit + 32);
+    };
     // The scoreboard between two tracks, however large the text, leaves Next Track and the
     // replay's buttons uncovered.
     textScale->keepClearOf = {face.nextButton->gameObject().GetComponent<engine::RectTransform>(),

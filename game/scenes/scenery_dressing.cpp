@@ -29,6 +29,9 @@ engine::Mat4 At(const Vec3& position, const Vec3& euler = Vec3(0)) {
 // Scenery draws and receives no shadows: it never changes the shadow map, however it moves.
 engine::MeshRenderer* Draw(Object* o, std::shared_ptr<Mesh> mesh, std::shared_ptr<engine::Material> material,
                            bool castShadows = false) {
+    // Built by appending, a mesh holds up to twice the room it needs; a course keeps dozens.
+    mesh->vertices.shrink_to_fit();
+    mesh->indices.shrink_to_fit();
     mesh->MarkChanged();
     auto* r = o->AddComponent<engine::MeshRenderer>(std::move(mesh), std::move(material));
     r->castShadows = castShadows;
@@ -56,21 +59,32 @@ Object* AddCloudLayer(Object* parent, const engine::Bounds& slab, float drop) {
     constexpr float kWrap = 26;
     drift->wrapLength = kWrap;
     const Vec3 along = glm::normalize(Vec3(drift->cloudsMoveSpeed_x, 0, drift->cloudsMoveSpeed_z));
-    const Vec3 spots[] = {{-4, -1.6f, 6}, {3, -2.2f, 9}, {9, -1.2f, 4}, {-7, -2.6f, -2}, {12, -2.0f, -3}, {5, -3.0f, -7}};
-    auto mesh = std::make_shared<Mesh>();
-    for (int copy = 0; copy < 2; ++copy)
-        for (int i = 0; i < 6; ++i)
-            Cloud(*mesh, spots[i] - along * (kWrap * static_cast<float>(copy)), 0.8f + 0.15f * static_cast<float>(i % 3));
-    // Lit by the sun the facets read as grey rocks; clouds glow instead, white on top and
-    // a cool light grey underneath.
-    const Color under = Color::Hex(0xCBD8E6);
-    for (engine::Vertex& v : mesh->vertices) {
-        const float t = math::Clamp01(0.5f + 0.5f * v.normal.y);
-        v.color = Color(under.r + (1 - under.r) * t, under.g + (1 - under.g) * t, under.b + (1 - under.b) * t, 1);
+    // Every layer is the same clouds: one mesh serves all the tracks of a course (and the
+    // menu), uploaded once, and goes when the last layer does.
+    static std::weak_ptr<Mesh> shared;
+    std::shared_ptr<Mesh> mesh = shared.lock();
+    if (!mesh) {
+        const Vec3 spots[] = {{-4, -1.6f, 6}, {3, -2.2f, 9}, {9, -1.2f, 4}, {-7, -2.6f, -2}, {12, -2.0f, -3}, {5, -3.0f, -7}};
+        mesh = std::make_shared<Mesh>();
+        for (int copy = 0; copy < 2; ++copy)
+            for (int i = 0; i < 6; ++i)
+                Cloud(*mesh, spots[i] - along * (kWrap * static_cast<float>(copy)), 0.8f + 0.15f * static_cast<float>(i % 3));
+        // Lit by the sun the facets read as grey rocks; clouds glow instead, white on top and
+        // a cool light grey underneath.
+        const Color under = Color::Hex(0xCBD8E6);
+        for (engine::Vertex& v : mesh->vertices) {
+            const float t = math::Clamp01(0.5f + 0.5f * v.normal.y);
+            v.color = Color(under.r + (1 - under.r) * t, under.g + (1 - under.g) * t, under.b + (1 - under.b) * t, 1);
+        }
+        mesh->vertices.shrink_to_fit();
+        mesh->indices.shrink_to_fit();
+        mesh->MarkChanged();
+        shared = mesh;
     }
     auto soft = engine::Material::Make(kWhite);
     soft->unlit = true;
-    Draw(clouds, mesh, soft);
+    auto* r = clouds->AddComponent<engine::MeshRenderer>(mesh, soft);
+    r->castShadows = r->receiveShadows = false;  // as all scenery (see Draw)
     return clouds;
 }
 

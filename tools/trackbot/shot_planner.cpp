@@ -29,6 +29,9 @@ namespace trackbot {
 namespace {
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
+// What a shot that leaves the play area counts as, in fairway metres left, when shots are
+// weighed by their neighbours: longer than the walk round most tracks, but finite.
+constexpr float kOffPlayArea = 10.0f;
 
 // One trial: the ball placed at rest, pushed once, and watched until it rests, drops in,
 // falls off, or runs out of time.
@@ -297,7 +300,7 @@ Shot ShotPlanner::Plan(int track, const Vec3& ballPosition, PlanningWorld& world
         const bool better = (t.holed && !best.holes) ||
                             (t.holed == best.holes && (t.holed ? strength < best.strength : left < best.remaining));
         if (better) best = {dirAt(yaw), strength, wait, t.holed, left};
-        return t.holed;
+        return t.holed ? -1.0f : left;
     };
     // Coarse: every 10 degrees (towards the hole first), seven strengths; on a track with a
     // turntable, now and in each of its next rests.
@@ -320,10 +323,37 @@ Shot ShotPlanner::Plan(int track, const Vec3& ballPosition, PlanningWorld& world
         return std::clamp(coarseStrength + static_cast<float>(ds) * 0.02f, 0.05f, 1.0f);
     };
     bool holes[2 * kYawSteps + 1][kCols] = {};
+    float left[2 * kYawSteps + 1][kCols] = {};  // fairway left after each miss
     for (int da = -kYawSteps; da <= kYawSteps; ++da)
-        for (int ds = -kStrengthSteps; ds <= kStrengthSteps; ++ds)
-            holes[da + kYawSteps][ds + kStrengthSteps] = consider(fineYaw(da), fineStrength(ds));
-    if (!best.holes) return best;
+        for (int ds = -kStrengthSteps; ds <= kStrengthSteps; ++ds) {
+            const float l = consider(fineYaw(da), fineStrength(ds));
+            holes[da + kYawSteps][ds + kStrengthSteps] = l < 0;
+            left[da + kYawSteps][ds + kStrengthSteps] = l < 0 ? 0.0f : l;
+        }
+    if (!best.holes) {
+        // No shot drops: a player lays up where a hand a little off still leaves a short
+        // putt, not on the one line that ends nearest and whose neighbours run away. Of the
+        // misses, the one with the least left on average round it (off the play area counts
+        // as a long way).
+        float safest = kInfinity;
+        for (int da = -kYawSteps; da <= kYawSteps; ++da)
+            for (int ds = -kStrengthSteps; ds <= kStrengthSteps; ++ds) {
+                const float here = left[da + kYawSteps][ds + kStrengthSteps];
+                if (!std::isfinite(here)) continue;
+                float sum = 0;
+                int n = 0;
+                for (int y = std::max(-kYawSteps, da - 1); y <= std::min(kYawSteps, da + 1); ++y)
+                    for (int s = std::max(-kStrengthSteps, ds - 1); s <= std::min(kStrengthSteps, ds + 1); ++s, ++n) {
+                        const float l = left[y + kYawSteps][s + kStrengthSteps];
+                        sum += std::isfinite(l) ? l : kOffPlayArea;
+                    }
+                if (sum / static_cast<float>(n) < safest) {
+                    safest = sum / static_cast<float>(n);
+                    best = {dirAt(fineYaw(da)), fineStrength(ds), wait, false, here};
+                }
+            }
+        return best;
+    }
 
     // A player putts firmly enough to drop in even a little short of the planned strength:
     // of the holing shots, take the one with the most holing shots around it, not the

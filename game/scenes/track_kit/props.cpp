@@ -58,6 +58,20 @@ void Bush(Local& l, unsigned seed) {
     l.Cylinder({0, 0, 0}, 0.2f, 0.22f);
 }
 
+// A clipped hedge, a tile's length along x: a square-cut body with a few leafy lumps on top
+// so it reads as a planting, not a green box.
+void Hedge(Local& l, unsigned seed) {
+    const Color side = Color::Hex(0x3C8A38), top = Color::Hex(0x4E9E44);
+    constexpr float kHalfLength = 0.33f, kHalfWidth = 0.09f, kHeight = 0.16f;
+    prim::Box(l.mesh, {0, kHeight / 2, 0}, {kHalfLength, kHeight / 2, kHalfWidth}, side, top);
+    for (unsigned i = 0; i < 4; ++i) {
+        const float x = -kHalfLength + 0.09f + 0.16f * static_cast<float>(i) + 0.03f * (Hash01(seed, 40 + i) - 0.5f);
+        prim::Blob(l.mesh, {x, kHeight, 0}, {0.085f, 0.035f, 0.085f}, 6, 3, Shade(top, 0.96f + 0.08f * Hash01(seed, 50 + i)),
+                   0.3f, seed + i);
+    }
+    l.Box({0, kHeight / 2, 0}, {kHalfLength, kHeight / 2, kHalfWidth});
+}
+
 void Flowers(Local& l, unsigned seed) {
     const Color stem = Color::Hex(0x3F8F3A);
     const Color petals[4] = {Color::Hex(0xF2C94C), Color::Hex(0xFF8FB1), Color::Hex(0xFFFFFF), Color::Hex(0xB39DDB)};
@@ -214,7 +228,7 @@ constexpr Entry kProps[] = {
     {"flowers", Flowers, 1.8f},   {"shed", Shed, 1.4f},       {"pond", Pond, 1.0f},
     {"chicken", Chicken, 2.0f},   {"rock", Rock, 1.3f},       {"chimney", Chimney, 1.2f},
     {"ac_box", AcBox, 1.2f},      {"water_tower", WaterTower, 1.4f}, {"antenna", Antenna, 1.2f},
-    {"skylight", Skylight, 1.3f}, {"vent", Vent, 1.3f},
+    {"skylight", Skylight, 1.3f}, {"vent", Vent, 1.3f},        {"hedge", Hedge, 1.5f},
 };
 
 }  // namespace

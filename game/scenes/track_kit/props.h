@@ -2,7 +2,8 @@
 // Decoration props built from code as low-poly meshes, with colliders where a ball can
 // hit them.
 //
-// Park: "tree", "pine", "bush", "flowers", "shed", "pond", "chicken", "rock".
+// Park: "tree", "pine", "bush", "flowers", "shed", "pond", "chicken", "rock", "hedge" (a
+// clipped hedge a tile long along x).
 // Rooftops: "chimney", "ac_box", "water_tower", "antenna", "skylight", "vent".
 // Sizes are for scale 1 and a tile of 1 world unit; a prop stands on the ground at its
 // origin, facing +z before its yaw.

@@ -18,6 +18,8 @@
 #include "game/replay/replay_player.h"
 #include "game/ui/comfort_menu.h"
 #include "game/ui/gui_manager.h"
+#include "game/ui/notice.h"
+#include "game/ui/save_notice.h"
 #include "game/ui/text_scale.h"
 #include "game/ui/track_intro.h"
 #include "tests/game/comfort/course_scene_rig.h"
@@ -254,35 +256,53 @@ TEST(TextSize, ThePracticeBarAndTheNoticesKeepClearOfTheDisplay) {
     const char* const display[] = {"Info", "PauseButton", "OverviewButton", "RotateLeftButton", "RotateRightButton",
                                    "HitButton", "Strength", "CourseCanvas/TitleCard"};
     for (const engine::Vec2 screen : {engine::Vec2{1280, 720}, engine::Vec2{2340, 1080}, engine::Vec2{1080, 2340}})
-        for (int percent : {100, 125, 150}) {
-            SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y << " at " << percent << " %");
-            CourseSceneRig rig(screen);
-            engine::Preferences::SetInt("textScale", percent);
-            PracticeSession::Instance().Begin(0, 0);
-            ASSERT_TRUE(rig.Load());
-            rig.game->gameObject().GetComponent<BallRescue>()->notice->SetActive(true);
-            rig.w.Step(2, 0.02f);
-            for (const char* shown : {"PracticeCanvas/PracticeBar", "RescueNoticeCanvas/RescueNotice"}) {
-                const Rect r = rig.RectOf(shown);
-                EXPECT_TRUE(OnScreen(r, rig)) << shown;
-                // (The title card shows only as a track starts, before any rescue.)
-                const bool rescue = std::string(shown).find("Rescue") != std::string::npos;
-                for (const char* control : display) {
-                    if (rescue && std::string(control).find("Title") != std::string::npos) continue;
-                    EXPECT_FALSE(Overlap(r, rig.RectOf(control))) << shown << " over " << control;
+        for (int percent : {100, 125, 150})
+            for (bool left : {false, true}) {
+                SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y << " at " << percent << " %"
+                                                << (left ? ", left-handed" : ""));
+                CourseSceneRig rig(screen);
+                engine::Preferences::SetInt("textScale", percent);
+                engine::Preferences::SetInt("leftHanded", left ? 1 : 0);
+                PracticeSession::Instance().Begin(0, 0);
+                ASSERT_TRUE(rig.Load());
+                rig.game->gameObject().GetComponent<BallRescue>()->notice->SetActive(true);
+                // The save notice with its longest words (a read-only disk), slid in.
+                rig.Find("SaveNoticeCanvas/SaveNotice")->GetComponent<Notice>()->Show(
+                    SaveNotice::MessageFor(engine::WriteError::ReadOnly));
+                rig.w.Step(20, 0.02f);
+                ExpectTextFits(rig.Find("SaveNoticeCanvas/SaveNotice"), "save notice");
+                EXPECT_FALSE(Overlap(rig.RectOf("SaveNoticeCanvas/SaveNotice"), rig.RectOf("RescueNoticeCanvas/RescueNotice")));
+                for (const char* shown :
+                     {"PracticeCanvas/PracticeBar", "RescueNoticeCanvas/RescueNotice", "SaveNoticeCanvas/SaveNotice"}) {
+                    const Rect r = rig.RectOf(shown);
+                    EXPECT_TRUE(OnScreen(r, rig)) << shown;
+                    // (The title card shows only as a track starts, before any rescue or save.)
+                    const bool rescue = std::string(shown).find("Notice") != std::string::npos;
+                    for (const char* control : display) {
+                        if (rescue && std::string(control).find("Title") != std::string::npos) continue;
+                        EXPECT_FALSE(Overlap(r, rig.RectOf(control))) << shown << " over " << control;
+                    }
                 }
+                EXPECT_FALSE(Overlap(rig.RectOf("PracticeCanvas/PracticeBar"), rig.RectOf("RescueNoticeCanvas/RescueNotice")));
+                // Between two tracks: the score beside Next Track and the replay's buttons, not over them.
+                // (Both start hidden: found through what shows them.)
+                const auto rectOf = [](engine::Object* o) { return o->GetComponent<engine::RectTransform>()->ScreenRect(); };
+                const Rect score = rectOf(engine::Object::FindObjectOfType<GhostTrace>()->scorePanel.Get());
+                EXPECT_TRUE(OnScreen(score, rig));
+                EXPECT_FALSE(Overlap(score, rig.RectOf("CourseCanvas/NextButton"))) << "the best round's score over Next Track";
+                EXPECT_FALSE(Overlap(score, rectOf(engine::Object::FindObjectOfType<ReplayPlayer>()->controls.Get())))
+                    << "the best round's score over the replay's buttons";
+                // The replay's buttons, offered while aiming after a shot, over none of the
+                // thumb controls (neither of the display's nor the practice bar).
+                engine::Object* replay = engine::Object::FindObjectOfType<ReplayPlayer>()->controls.Get();
+                replay->SetActive(true);
+                rig.w.Step(2, 0.02f);
+                for (const char* control : {"HitButton", "Strength", "RotateLeftButton", "RotateRightButton",
+                                            "PracticeCanvas/PracticeBar"})
+                    EXPECT_FALSE(Overlap(rectOf(replay), rig.RectOf(control))) << "the replay's buttons over " << control;
+                EXPECT_TRUE(OnScreen(rectOf(replay), rig));
+                PracticeSession::Instance().End();
             }
-            EXPECT_FALSE(Overlap(rig.RectOf("PracticeCanvas/PracticeBar"), rig.RectOf("RescueNoticeCanvas/RescueNotice")));
-            // Between two tracks: the score beside Next Track and the replay's buttons, not over them.
-            // (Both start hidden: found through what shows them.)
-            const auto rectOf = [](engine::Object* o) { return o->GetComponent<engine::RectTransform>()->ScreenRect(); };
-            const Rect score = rectOf(engine::Object::FindObjectOfType<GhostTrace>()->scorePanel.Get());
-            EXPECT_TRUE(OnScreen(score, rig));
-            EXPECT_FALSE(Overlap(score, rig.RectOf("CourseCanvas/NextButton"))) << "the best round's score over Next Track";
-            EXPECT_FALSE(Overlap(score, rectOf(engine::Object::FindObjectOfType<ReplayPlayer>()->controls.Get())))
-                << "the best round's score over the replay's buttons";
-            PracticeSession::Instance().End();
-        }
 }
 
 TEST(TextSize, TheDefaultIsTheInterfaceAsBuilt) {

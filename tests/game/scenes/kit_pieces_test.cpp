@@ -225,6 +225,28 @@ TEST(KitCurves, TheOuterWallTurnsTheBallRoundTheBend) {
     }
 }
 
+TEST(KitCurves, TheBankedBendsSeamsCarryTheBallAnywhereAcrossTheLane) {
+    // Where the bank eases in from the straight lane and out into the far one, the fine
+    // banked floor meets coarse flat tiles, and near the walls it meets the corner the bend
+    // covers: a ball crossing there at a putt's pace, near the inner wall, mid-lane or near
+    // the outer wall, rolls over without a hop.
+    KitStage s(kBankedTrack);
+    struct Crossing {
+        float col, row;  // where it starts, on the straight lane south of the bend
+        Vec3 dir;
+        float speed;
+    };
+    for (const Crossing& c : {Crossing{5.25f, 6.5f, kNorth, 2.5f}, Crossing{6.5f, 6.5f, kNorth, 2.5f},
+                              Crossing{7.75f, 6.5f, kNorth, 2.0f}, Crossing{5.25f, 6.5f, Vec3(0.3f, 0, 1), 3.0f},
+                              Crossing{7.5f, 6.5f, Vec3(-0.3f, 0, 1), 3.0f}, Crossing{6.5f, 7.5f, kNorth, 3.5f}}) {
+        SCOPED_TRACE(::testing::Message() << "from col " << c.col << " row " << c.row << " at " << c.speed);
+        const KitStage::Roll roll =
+            s.ShootOver([&](const Vec3& p) { return FloorUnder(s, p); }, s.BallAt(c.col, c.row), glm::normalize(c.dir), c.speed);
+        EXPECT_TRUE(roll.rested || roll.holed) << "still moving";
+        EXPECT_LT(roll.maxLift, 0.004f) << "a hop at " << roll.liftAt.x << ", " << roll.liftAt.z;
+    }
+}
+
 TEST(KitCurves, TheBallRestsOnABankAndCannotGetBehindTheWalls) {
     KitStage s(kBankedTrack);
     // Put down in the bend's middle, where the bank is steepest across the lane: it stays.

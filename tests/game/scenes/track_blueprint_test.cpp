@@ -185,6 +185,14 @@ TEST(TrackBlueprint, FloorColliderIsWeldedWithoutCracks) {
             if (std::hypot(span.x, span.z) < 1e-5f) continue;
             const float toHole = std::hypot(mid.x - bp.holeCenter.x, mid.z - bp.holeCenter.z);
             if (toHole < course.kit.holeRadius + 1e-4f) continue;
+            // A turntable's disc fills the round cut in its tile with a collider of its own.
+            bool onTurntableCut = false;
+            for (const ObstacleDef& o : t.obstacles) {
+                if (o.kind != ObstacleKind::Turntable) continue;
+                const Vec3 c = t.origin + t.MapToLocal(o.at.x, o.at.y, 0, ts);
+                onTurntableCut = onTurntableCut || std::hypot(mid.x - c.x, mid.z - c.z) < 0.47f * ts;
+            }
+            if (onTurntableCut) continue;
             // Otherwise the edge must lie on a tile boundary with no playable tile beyond.
             const Vec3 local = mid - t.origin;
             const float col = local.x / ts + 0.5f * static_cast<float>(t.cols);
