@@ -243,8 +243,7 @@ async function play(browser, address) {
 
   // Waits until nothing has been drawn for a second: the course's movers rest and the view
   // on screen is the one kept from the last 3D-view frame.
-  // A course with a moving obstacle in view never rests: then false after `seconds`.
-  const still = async (seconds = 15) => {
+  const still = async (seconds = 60) => {
     const end = Date.now() + seconds * 1000;
     let last = JSON.stringify((await state()).framesDrawn), since = Date.now();
     while (Date.now() < end) {
@@ -254,36 +253,34 @@ async function play(browser, address) {
     }
     return false;
   };
-  // From a still view, `act` changes only the interface (no touch, which would set the
-  // course's movers going): the frames that follow lay the interface over the kept view.
-  // The picture is taken after at least one such frame, with no 3D-view frame before it or
-  // while it was taken, and the view must still show in `where`.
+  // `act` changes only the interface, or stops the course (a pause: time stands still, so
+  // the course's moving obstacles stop too). The frame in which it happens may still draw
+  // the 3D view (an obstacle's last step); the frames that follow only lay the interface
+  // (the pause menu popping in) over the kept view. The picture is taken between two looks
+  // at the counters that saw only such frames and no 3D-view frame, and again none while it
+  // was taken; the view must still show in `where`.
   const interfaceOnlyPicture = async (name, act, where, seconds = 60) => {
-    if (!(await still())) {
-      console.log(`note: ${name}: the view does not rest (something moves in it), so no frame draws the interface alone`);
-      await act();  // what follows still needs it done
-      return;
-    }
-    const from = (await state()).framesDrawn;
+    const start = (await state()).framesDrawn;
     await act();
+    let prev = (await state()).framesDrawn;
     const end = Date.now() + seconds * 1000;
     while (Date.now() < end) {
       await sleep(50);
       const now = (await state()).framesDrawn;
-      if (now.scene !== from.scene) break;
-      if (now.overlayOnly === from.overlayOnly) continue;
+      const onlyInterface = now.scene === prev.scene && now.overlayOnly > prev.overlayOnly;
+      prev = now;
+      if (!onlyInterface) continue;
       const png = Buffer.from(await page.screenshot({ encoding: "base64" }), "base64");
       const after = (await state()).framesDrawn;
-      if (after.scene !== from.scene) break;
+      if (after.scene !== now.scene) continue;
       if (pictures) fs.writeFileSync(path.join(pictures, name), png);
       const seen = showsCourse(png, where);
       check(seen.ok, `${name}: frames of the interface alone over the kept 3D view show the course (${seen.text}; ` +
-                     `${after.overlayOnly - from.overlayOnly} such frame(s), none with the 3D view)`);
+                     `${after.overlayOnly - start.overlayOnly} such frame(s) since the act)`);
       return;
     }
-    const now = (await state()).framesDrawn;
-    check(false, `${name}: the interface alone was drawn over the kept view (3D-view frames ${from.scene} -> ${now.scene}, ` +
-                 `interface-only ${from.overlayOnly} -> ${now.overlayOnly})`);
+    check(false, `${name}: the interface alone was drawn over the kept view (3D-view frames ${start.scene} -> ${prev.scene}, ` +
+                 `interface-only ${start.overlayOnly} -> ${prev.overlayOnly})`);
   };
 
   const started = Date.now();
@@ -442,47 +439,19 @@ async function play(browser, address) {
   }
   s = await waitFor("Continue is offered for the saved rooftops game", (x) => x.selectedLevel === 1 && x.continueEnabled === true);
   if (!s) return;
+  const loadsBefore = (await state()).sceneLoads.length;
   await tap("ContinueButton");
   s = await waitFor("the course resumes where it was", (x) => x.course === 1 && x.uiState === "AimView");
   if (!s) return;
+  // The loading screen stays until the renderer has the course ready: the picture waits for
+  // the load's record, written at the course's first shown frame.
+  await waitFor("the resumed course is on screen", (x) => x.sceneLoads.length > loadsBefore);
   check(s.track === 0 && s.strokes === 1, `the first track with its one stroke (track ${s.track}, strokes ${s.strokes})`);
   const back = s.ball && s.ball.position;
   const moved = rest && back ? Math.hypot(rest[0] - back[0], rest[1] - back[1], rest[2] - back[2]) : Infinity;
   check(moved < 0.05, `the ball is where it stopped (${moved.toFixed(3)} m away)`);
   await frames(20);  // the loading screen stays a few frames while the renderer prepares the course
   await picture("web-phone-resumed.png", true);
-
-  // The browser takes the WebGL context away (as a phone does under memory pressure) and
-  // gives it back: the game goes on meanwhile and then shows the round as it was. (A turn
-  // of the camera first, so the picture compared is one the 3D view was drawn for.)
-  await drag({ x: 420, y: 200 }, { x: 520, y: 200 }, 6, 30);
-  await frames(10);
-  const atRest = await still();
-  if (!atRest) console.log("note: the view does not rest (something moves in it): the pictures around the context loss are not compared");
-  const shown = await page.screenshot({ encoding: "base64" });
-  const lost = await page.evaluate(() => {
-    const ext = Module.canvas.getContext("webgl2").getExtension("WEBGL_lose_context");
-    if (ext) { window.minigolfContext = ext; ext.loseContext(); }
-    return !!ext;
-  });
-  if (check(lost, "the page's WebGL context is lost on request")) {
-    await frames(10);
-    const blank = await page.screenshot({ encoding: "base64" });
-    s = await state();
-    check(s.uiState === "AimView" && s.strokes === 1, "the round goes on without a context");
-    await page.evaluate(() => window.minigolfContext.restoreContext());
-    await frames(10);
-    const redrawn = await page.screenshot({ encoding: "base64" });
-    if (pictures) fs.writeFileSync(path.join(pictures, "web-phone-context-restored.png"), Buffer.from(redrawn, "base64"));
-    if (atRest) {
-      check(blank !== shown, "the lost context leaves the page without the round's picture");
-      check(redrawn === shown, "the restored context shows the round as it was");
-    }
-    const seen = showsCourse(Buffer.from(redrawn, "base64"));
-    check(seen.ok, `the restored context shows the course in the 3D view (${seen.text})`);
-    s = await state();
-    check(s.track === 0 && s.strokes === 1 && s.uiState === "AimView", "the round is where it was after the context came back");
-  }
 
   // The player switches to another tab or app: the round pauses, the sound stops and the
   // saves are copied to IndexedDB; back on the page the pause menu is open.
@@ -501,6 +470,33 @@ async function play(browser, address) {
   check(s.uiState === "PauseOverAimView" && s.soundSuspended === false,
         `shown again, the pause menu is open and the sound is back (${s.uiState}, sound held: ${s.soundSuspended})`);
   await picture("web-phone-paused.png");
+  // The browser takes the WebGL context away (as a phone does under memory pressure) and
+  // gives it back: the game goes on meanwhile and then shows the round as it was. Paused,
+  // so nothing on the track moves between the pictures compared (its obstacles would).
+  check(await still(), "the paused view comes to rest before the context is lost");
+  const shown = await page.screenshot({ encoding: "base64" });
+  const lost = await page.evaluate(() => {
+    const ext = Module.canvas.getContext("webgl2").getExtension("WEBGL_lose_context");
+    if (ext) { window.minigolfContext = ext; ext.loseContext(); }
+    return !!ext;
+  });
+  if (check(lost, "the page's WebGL context is lost on request")) {
+    await frames(10);
+    const blank = await page.screenshot({ encoding: "base64" });
+    s = await state();
+    check(s.uiState === "PauseOverAimView" && s.strokes === 1, "the round goes on without a context");
+    await page.evaluate(() => window.minigolfContext.restoreContext());
+    await frames(10);
+    const redrawn = await page.screenshot({ encoding: "base64" });
+    if (pictures) fs.writeFileSync(path.join(pictures, "web-phone-context-restored.png"), Buffer.from(redrawn, "base64"));
+    check(blank !== shown, "the lost context leaves the page without the round's picture");
+    check(redrawn === shown, "the restored context shows the round as it was");
+    const seen = showsCourse(Buffer.from(redrawn, "base64"));
+    check(seen.ok, `the restored context shows the course in the 3D view (${seen.text})`);
+    s = await state();
+    check(s.track === 0 && s.strokes === 1 && s.uiState === "PauseOverAimView", "the round is where it was after the context came back");
+  }
+
   // The player's choice of quality wins over the phone's level, and is taken back.
   await tap("Increase");
   s = await waitFor("the pause menu's quality arrow raises the level", (x) => x.quality === 2, 30);
