@@ -450,6 +450,7 @@ async function play(browser, address) {
   const back = s.ball && s.ball.position;
   const moved = rest && back ? Math.hypot(rest[0] - back[0], rest[1] - back[1], rest[2] - back[2]) : Infinity;
   check(moved < 0.05, `the ball is where it stopped (${moved.toFixed(3)} m away)`);
+  await frames(20);  // the loading screen stays a few frames while the renderer prepares the course
   await picture("web-phone-resumed.png", true);
 
   // The player switches to another tab or app: the round pauses, the sound stops and the
