@@ -93,7 +93,9 @@ void BallRescue::Update() {
     }
     if (p.y < LowestHeight(*track) - fallMargin) return Rescue("the ball fell below its track");
     const auto* body = ball->gameObject().GetComponent<engine::Rigidbody>();
-    if (shotRunning && body && !body->IsSleeping()) {
+    // Counted whether a shot runs or not: a resumed ball woken where it cannot settle (on a
+    // cup's lip, on a bank) would otherwise leave the player waiting with no shot offered.
+    if (body && !body->IsSleeping()) {
         awakeSeconds += engine::Time::deltaTime;
         if (awakeSeconds > maxAwakeSeconds) Rescue("the ball did not come to rest");
     }

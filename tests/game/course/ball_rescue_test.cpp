@@ -185,6 +185,29 @@ TEST(BallRescue, ABallAwakeForTwentySecondsOfGameTimeIsPutBack) {
     }
 }
 
+// Without a shot (a resumed ball woken on a spot where it cannot settle) the ball is put
+// back all the same, and no stroke is taken off.
+TEST(BallRescue, ABallThatNeverSettlesWithoutAShotIsPutBackToo) {
+    engine::testing::TempDataFolder folder;
+    RealCourse g(0);
+    ASSERT_TRUE(g.WaitForAim(5));
+    const Vec3 rest = g.ball().transform().position();
+    float rocked = 0;
+    auto rock = [&] {
+        const float phase = std::fmod(rocked, 1.0f) < 0.5f ? 1.0f : -1.0f;
+        g.body().SetVelocity(Vec3(0.3f * phase, 0, 0));
+        g.Step();
+        rocked += RealCourse::kFrame;
+    };
+    while (rocked < 19.5f) rock();
+    EXPECT_FALSE(g.log().Contains("Ball put back")) << "not before 20 s";
+    while (rocked < 20.5f && !NoticeShown()) rock();
+    EXPECT_TRUE(g.log().Contains("Ball put back at its last resting spot: the ball did not come to rest"));
+    ASSERT_TRUE(g.WaitForAim(5));
+    EXPECT_LT(glm::distance(g.ball().transform().position(), rest), 0.01f);
+    EXPECT_EQ(g.gm().CurrentTrackHits(), 0);
+}
+
 // Right after a respawn the shot button is offered while the teleported ball settles for a
 // moment; a shot released then is taken once the ball lies still, not dropped.
 TEST(BallRescue, AShotReleasedWhileARespawnedBallSettlesIsTakenAtItsRest) {
