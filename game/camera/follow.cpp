@@ -152,6 +152,9 @@ void Follow::Update() {
 // its line to the ball, so the ball stays where it was on the screen.
 void Follow::KeepCameraInPlaySpace() {
     if (!followCamera || cameraDistance <= 0) return;
+    // In the cup the ball lies below the floor and the cup's wall is between it and the
+    // camera: the camera keeps where it is rather than diving into the cup after the ball.
+    if (const GameManager* gm = GameManager::Instance(); gm && gm->InGoal()) return;
     engine::Transform& cam = followCamera->transform();
     const engine::Vec3 local = cam.localPosition();
     const float length = glm::length(local);

@@ -55,6 +55,34 @@ TEST(FollowInCourse, ThePointerLineEndsAtTheFirstBorderOnTheAim) {
     }
 }
 
+// In the cup the ball lies below the floor with the cup's wall between it and the camera:
+// the camera keeps its distance instead of diving into the cup after the ball. Out of the
+// cup the same wall pulls it in, which shows the wall is on its line.
+TEST(FollowInCourse, InTheCupTheCameraKeepsItsDistanceThoughAWallIsBehindTheBall) {
+    for (bool inGoal : {false, true}) {
+        SCOPED_TRACE(inGoal ? "in the goal" : "on the fairway");
+        BallStage s;
+        s.rig->transform().SetRotation(engine::math::Identity());
+        s.Step(1);
+        engine::Transform& cam = s.follow->FollowCamera()->transform();
+        const Vec3 ball = s.ballObject->transform().position();
+        const float distance = glm::distance(cam.position(), ball);
+        ASSERT_GT(distance, 0.8f);
+        const Vec3 mid = (cam.position() + ball) * 0.5f;
+        if (inGoal) {
+            Goal::OnGoal.Raise();
+            ASSERT_TRUE(s.gm->InGoal());
+        }
+        s.Box("CupWall", mid, {3, 0.6f, 0.05f}, 0, "Border");
+        s.Step(2);
+        const float now = glm::distance(cam.position(), s.ballObject->transform().position());
+        if (inGoal)
+            EXPECT_NEAR(now, distance, 0.01f);
+        else
+            EXPECT_LT(now, 0.6f * distance);
+    }
+}
+
 // At the lowest tilt the camera would sit behind a wall close behind the ball: it is pulled
 // in along its line to the ball (so the ball keeps its place on the screen) and lets itself
 // out again once nothing is behind it.
