@@ -147,6 +147,22 @@ struct PassView {
     float pixelSpan = 0;    // one pixel in world units one unit ahead of the eye; 0: thin things as they are
 };
 
+// A framebuffer drawn into a colour and a depth renderbuffer of `samples` samples (0: one);
+// whether the driver takes it. It is left bound.
+bool MakeRenderbufferTarget(GLuint& fbo, GLuint& color, GLuint& depth, GLsizei samples, GLenum colorFormat,
+                            GLsizei w, GLsizei h) {
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, colorFormat, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
 }  // namespace
 
 struct GlDevice::Impl {
@@ -376,17 +392,7 @@ void GlDevice::Impl::EnsureTargets(int w, int h, int wantSamples, float scale) {
 
     const GLenum sceneFormat = srgbTargets ? GL_SRGB8_ALPHA8 : GL_RGBA8;
     if (samples > 0) {
-        glGenFramebuffers(1, &msaaFbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
-        glGenRenderbuffers(1, &msaaColor);
-        glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, sceneFormat, vw, vh);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
-        glGenRenderbuffers(1, &msaaDepth);
-        glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, vw, vh);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        if (!MakeRenderbufferTarget(msaaFbo, msaaColor, msaaDepth, samples, sceneFormat, vw, vh)) {
             Log::Warning("Render: multisampled target incomplete; drawing without MSAA");
             glDeleteFramebuffers(1, &msaaFbo);
             glDeleteRenderbuffers(1, &msaaColor);
@@ -1031,17 +1037,8 @@ void GlDevice::Impl::EnsurePrepareTarget() {
     if (prepareFbo) return;
     constexpr int kSide = 4;
     const GLenum format = srgbTargets ? GL_SRGB8_ALPHA8 : GL_RGBA8;
-    glGenFramebuffers(1, &prepareFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, prepareFbo);
-    glGenRenderbuffers(1, &prepareColor);
-    glBindRenderbuffer(GL_RENDERBUFFER, prepareColor);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, kSide, kSide);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, prepareColor);
-    glGenRenderbuffers(1, &prepareDepth);
-    glBindRenderbuffer(GL_RENDERBUFFER, prepareDepth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, kSide, kSide);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, prepareDepth);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("Render: preparing target incomplete");
+    if (!MakeRenderbufferTarget(prepareFbo, prepareColor, prepareDepth, samples, format, kSide, kSide))
+        Log::Error("Render: preparing target incomplete");
 }
 
 // Whether drawing `item` would build a program or upload its mesh or texture for the first
