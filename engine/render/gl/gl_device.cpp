@@ -211,6 +211,7 @@ struct GlDevice::Impl {
     bool shadowValid = false;
     Mat4 lightViewProj{1.0f};
     float shadowTexelWorld = 0, shadowDepthRange = 1;
+    Vec3 shadowToSun{0, 0, 0};  // the sun's direction the map is drawn for (see ShadowSun)
     std::uint64_t shadowDraws = 0;
     // The casters that stand still, drawn once; the live map starts from them.
     GLuint staticShadowFbo = 0, staticShadowTex = 0;
@@ -242,6 +243,7 @@ struct GlDevice::Impl {
     GLuint TextureFor(const Texture& texture);
     /// True when the map was drawn whole (not kept, not just patched where things moved).
     bool ShadowPass(const FrameData& f);
+    Vec3 ShadowSun(Vec3 toSun);
     bool Prepare(const FrameData& f, const OverlayBatch& batch, double budgetSeconds);
     bool FirstDraw(const FrameData& f, const engine::DrawItem& item) const;
     void EnsurePrepareTarget();
@@ -633,16 +635,31 @@ bool ShadowsDrawn(const FrameData& f) { return f.sunShadows && f.hasCamera && !f
 
 }  // namespace
 
+// A turning sun moves a fraction of a degree a second. The map follows it in steps instead
+// of every frame: a map drawn for the same light is kept, or patched only where something
+// moved, while a new direction redraws every caster. A step turns the shadow of a point
+// two metres above what it falls on by half a texel at most, so a step does not show.
+Vec3 GlDevice::Impl::ShadowSun(Vec3 toSun) {
+    constexpr float kTallestCaster = 2.0f;
+    const float step = shadowTexelWorld > 0 ? 0.5f * shadowTexelWorld / kTallestCaster : 0.0f;
+    // The shadow of a point h above the ground moves by about h * angle / sin(elevation)^2.
+    const float sinElevation = std::max(std::abs(toSun.y), 0.2f);
+    const float maxAngle = step * sinElevation * sinElevation;
+    if (glm::dot(toSun, shadowToSun) < std::cos(maxAngle)) shadowToSun = toSun;
+    return shadowToSun;
+}
+
 bool GlDevice::Impl::ShadowPass(const FrameData& f) {
     shadowValid = false;
     if (!ShadowsDrawn(f)) return false;
     EnsureShadow(std::max(256, f.quality.shadowResolution));
+    const Vec3 toSun = ShadowSun(f.toSun);
 
     // The map covers what the camera sees (out to shadowDistance) of the part of the world
     // in play, so its texels are spent where the player looks. Its size moves in whole
     // steps and its centre in whole texels, so a still picture's shadow edges stay put as
     // long as the camera does, and crawl as little as they can while it turns.
-    const Quat lightRotation = math::LookRotation(-f.toSun, std::abs(f.toSun.y) > 0.99f ? Vec3(0, 0, 1) : math::kUp);
+    const Quat lightRotation = math::LookRotation(-toSun, std::abs(toSun.y) > 0.99f ? Vec3(0, 0, 1) : math::kUp);
     const Quat toLight = math::Inverse(lightRotation);
     const Bounds focus = glm::length(f.shadowFocus.size()) > 0 ? f.shadowFocus : f.sceneBounds;
     auto lightBox = [&](const Bounds& b) {
@@ -692,9 +709,11 @@ bool GlDevice::Impl::ShadowPass(const FrameData& f) {
     const float texel = side / static_cast<float>(shadowResolution);
     Vec2 centre = (lo + hi) * 0.5f;
     centre = glm::floor(centre / texel) * texel;
-    // Depth: from the casters nearest the sun to the far side of the focus.
-    const float zNear = std::min(focusLight.min.z, sceneLight.min.z) - kMargin;
-    const float zFar = focusLight.max.z + kMargin;
+    // Depth: from the casters nearest the sun to the far side of the focus, in whole steps
+    // too: drifting clouds reach furthest towards the sun, and a range that followed them
+    // would make every frame's map a new one.
+    const float zNear = std::floor((std::min(focusLight.min.z, sceneLight.min.z) - kMargin) / kSizeStep) * kSizeStep;
+    const float zFar = std::ceil((focusLight.max.z + kMargin) / kSizeStep) * kSizeStep;
     shadowDepthRange = std::max(zFar - zNear, 1.0f);
 
     const Vec3 lightPos = lightRotation * Vec3(centre.x, centre.y, zNear);
