@@ -30,6 +30,10 @@ constexpr float kTurntableRadius = 0.46f;
 constexpr float kTurntableCut = 0.462f;
 constexpr float kTurntableFence = 0.5f;
 constexpr int kSlopeStrips = 8;    // strips along a slope; its side neighbours use the same
+// Behind a banked bend's outer wall, in tiles: how far the ground keeps the bank (the wall
+// and a floor cell beyond it), and the least room it needs to ease back down after that.
+constexpr float kBankHeldBehindWall = 0.2f;
+constexpr float kBankEaseMin = 0.3f;
 
 Color Scale(const Color& c, float k) { return {std::min(1.0f, c.r * k), std::min(1.0f, c.g * k), std::min(1.0f, c.b * k), c.a}; }
 Color Mix(const Color& a, const Color& b, float t) {
@@ -44,12 +48,14 @@ float Hash01(unsigned a, unsigned b) {
 }
 
 // A polygon (convex, in order) with its front towards `facing`, whatever order it came in.
-void AddPolygonFacing(MeshData& m, std::vector<Vec3> pts, const Vec3& facing, const Color& c) {
+// `shadeAs`, when given, is the normal it is lit with instead of its own.
+void AddPolygonFacing(MeshData& m, std::vector<Vec3> pts, const Vec3& facing, const Color& c,
+                      const Vec3* shadeAs = nullptr) {
     Vec3 n(0, 0, 0);
     for (std::size_t i = 1; i + 1 < pts.size(); ++i) n += glm::cross(pts[i] - pts[0], pts[i + 1] - pts[0]);
     if (glm::dot(n, facing) < 0) std::reverse(pts.begin(), pts.end());
     const float len = glm::length(n);
-    const Vec3 normal = len > 1e-12f ? (glm::dot(n, facing) < 0 ? -n : n) / len : facing;
+    const Vec3 normal = shadeAs ? *shadeAs : len > 1e-12f ? (glm::dot(n, facing) < 0 ? -n : n) / len : facing;
     const auto base = static_cast<std::uint32_t>(m.positions.size());
     for (const Vec3& p : pts) m.AddVertex(p, normal, c);
     for (std::uint32_t i = 1; i + 1 < pts.size(); ++i) m.AddTriangle(base, base + i, base + i + 1);
@@ -139,6 +145,8 @@ struct Builder {
     void ArcWall(const CurveDef& c, float radius, bool outward);
     void ArcFill(const CurveDef& c, bool behindOuter);
     bool EdgeHiddenByCurve(float ax, float ay, float bx, float by) const;
+    // Does a floor cell of the tile, its corners at (us, vs), lie wholly behind a curve's outer wall?
+    bool HiddenBehindCurve(int row, int col, const float us[4], const float vs[4]) const;
     void Tunnels();
     void Props();
     void Obstacles();
@@ -175,14 +183,20 @@ void Builder::FloorTileGrid(int row, int col, int nu, int nv, TriMeshWelder& wel
                     if ((coarse[2] && us[q] == 0.0f) || (coarse[3] && us[q] == 1.0f)) vs[q] = fold(vs[q]);
                 }
             }
-            for (int q = 0; q < 4; ++q)
-                bp.floor.AddVertex(FloorPoint(row, col, us[q], vs[q]), FloorNormal(row, col, us[q], vs[q]), shade);
-            const auto& p = bp.floor.positions;
+            // Behind a curve's outer wall the fill is the ground that shows; the floor there
+            // is only the collider's.
+            const bool shown = !HiddenBehindCurve(row, col, us, vs);
+            Vec3 p[4];
+            std::uint32_t at[4] = {base, base + 1, base + 2, base + 3};
+            for (int q = 0; q < 4; ++q) {
+                p[q] = FloorPoint(row, col, us[q], vs[q]);
+                if (shown) bp.floor.AddVertex(p[q], FloorNormal(row, col, us[q], vs[q]), shade);
+            }
             // A folded cell may have lost a corner: its degenerate triangle is left out.
-            const std::uint32_t tris[2][3] = {{base, base + 1, base + 2}, {base, base + 2, base + 3}};
+            const int tris[2][3] = {{0, 1, 2}, {0, 2, 3}};
             for (const auto& tri : tris) {
                 if (glm::length(glm::cross(p[tri[1]] - p[tri[0]], p[tri[2]] - p[tri[0]])) < 1e-9f) continue;
-                bp.floor.AddTriangle(tri[0], tri[1], tri[2]);
+                if (shown) bp.floor.AddTriangle(at[tri[0]], at[tri[1]], at[tri[2]]);
                 weld.AddTriangle(p[tri[0]], p[tri[1]], p[tri[2]]);
             }
         }
@@ -671,6 +685,18 @@ void Builder::Borders() {
 // bend's middle falls on a joint.
 int ArcSegments(const CurveDef& c) { return 6 * c.outer + 6; }
 
+bool Builder::HiddenBehindCurve(int row, int col, const float us[4], const float vs[4]) const {
+    const CurveDef* c = t.CurveAt(row, col);
+    if (!c) return false;
+    for (int q = 0; q < 4; ++q) {
+        float r = 0, through = 0;
+        if (!c->Polar(static_cast<float>(col) + us[q], static_cast<float>(row) + 1 - vs[q], r, through) ||
+            r < static_cast<float>(c->outer))
+            return false;
+    }
+    return true;
+}
+
 bool Builder::EdgeHiddenByCurve(float ax, float ay, float bx, float by) const {
     for (const CurveDef& c : t.curves) {
         const float mx = 0.5f * (ax + bx), my = 0.5f * (ay + by);
@@ -747,24 +773,63 @@ void Builder::ArcFill(const CurveDef& c, bool behindOuter) {
     const int n = ArcSegments(c);
     const float level = static_cast<float>(c.level) * k.heightStep, lift = 0.005f;
     const Color colour = Scale(pal.rough, 0.98f);
+    const float outer = static_cast<float>(c.outer);
+    // Out along a ray to the square's side: radius outer / max(cos, sin).
+    auto reach = [&](float f) {
+        const float a = f * 0.5f * math::kPi;
+        return outer / std::max(std::cos(a), std::sin(a));
+    };
+    // Behind a banked wall the ground eases back down to the level by the square's sides,
+    // so it meets the ground around the bend (the floor under it is hidden, see
+    // HiddenBehindCurve). Near the bend's ends, where the strip behind the wall is thin, it
+    // keeps the bank and the skirt below closes the step.
+    auto eased = [&](float radius, float f) {
+        const float start = outer + kBankHeldBehindWall, side = reach(f);
+        if (radius <= start || side - start < kBankEaseMin) return 1.0f;
+        const float x = std::clamp((radius - start) / (side - start), 0.0f, 1.0f);
+        return 1 - x * x * (3 - 2 * x);
+    };
     auto point = [&](float radius, float through) {
         const engine::Vec2 p = ArcPoint(c, radius, through);
-        return World(p.x, p.y, level + c.BankAt(p.x, p.y) + lift);
+        return World(p.x, p.y, level + c.BankAt(p.x, p.y) * eased(radius, through) + lift);
     };
-    const float outer = static_cast<float>(c.outer);
+    // Where the fill's edge lies on the square's side and no fairway goes on beyond it, a face
+    // down to the ground beyond closes the slit the lift (or what is left of a bank near the
+    // bend's ends) would open there: seen from the side it showed as a thin dark line. It is
+    // lit as the ground is, so the few millimetres of it read as ground too.
+    const Vec3 up(0, 1, 0);
+    auto skirt = [&](float r0, float f0, float r1, float f1, const engine::Vec2& beyond) {
+        if (t.PlayableAt(static_cast<int>(std::floor(beyond.y)), static_cast<int>(std::floor(beyond.x)))) return;
+        const engine::Vec2 m0 = ArcPoint(c, r0, f0), m1 = ArcPoint(c, r1, f1);
+        const Vec3 a = point(r0, f0), b = point(r1, f1);
+        const Vec3 out = World(beyond.x, beyond.y, 0) - World(0.5f * (m0.x + m1.x), 0.5f * (m0.y + m1.y), 0);
+        AddPolygonFacing(bp.floor, {a, b, World(m1.x, m1.y, 0), World(m0.x, m0.y, 0)}, out, colour, &up);
+    };
+    if (!behindOuter) {
+        // Its two straight edges run along the square's sides from the centre.
+        skirt(0, 0, c.inner, 0, ArcPoint(c, 0.5f * c.inner, -0.02f));
+        skirt(0, 1, c.inner, 1, ArcPoint(c, 0.5f * c.inner, 1.02f));
+    }
     for (int i = 0; i < n; ++i) {
         const float f0 = static_cast<float>(i) / static_cast<float>(n), f1 = static_cast<float>(i + 1) / static_cast<float>(n);
         if (!behindOuter) {
             AddPolygonFacing(bp.floor, {point(0, 0), point(c.inner, f0), point(c.inner, f1)}, Vec3(0, 1, 0), colour);
             continue;
         }
-        // Out along each ray to the square's side: radius outer / max(cos, sin).
-        auto reach = [&](float f) {
-            const float a = f * 0.5f * math::kPi;
-            return outer / std::max(std::cos(a), std::sin(a));
+        // A bank eases down behind the wall: in rings, the first out to where it starts to, so
+        // the fill follows it.
+        const int rings = c.bank > 0 ? 2 * c.outer + 2 : 1;
+        auto ring = [&](float f, int q) {
+            if (rings == 1) return q == 0 ? outer : reach(f);
+            const float start = std::min(outer + kBankHeldBehindWall, reach(f));
+            if (q == 0) return outer;
+            return start + static_cast<float>(q - 1) / static_cast<float>(rings - 1) * (reach(f) - start);
         };
-        AddPolygonFacing(bp.floor, {point(outer, f0), point(outer, f1), point(reach(f1), f1), point(reach(f0), f0)},
-                         Vec3(0, 1, 0), colour);
+        for (int q = 0; q < rings; ++q)
+            AddPolygonFacing(bp.floor, {point(ring(f0, q), f0), point(ring(f1, q), f1), point(ring(f1, q + 1), f1), point(ring(f0, q + 1), f0)},
+                             up, colour, &up);
+        const float fm = 0.5f * (f0 + f1);
+        skirt(reach(f0), f0, reach(f1), f1, ArcPoint(c, reach(fm) + 0.02f, fm));
     }
 }
 

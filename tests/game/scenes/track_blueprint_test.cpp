@@ -206,6 +206,80 @@ TEST(TrackBlueprint, FloorColliderIsWeldedWithoutCracks) {
     });
 }
 
+// Does the ray from `o` along unit `d` meet a triangle of `m` within `reach`?
+bool RayHits(const MeshData& m, const Vec3& o, const Vec3& d, float reach) {
+    for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+        const Vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]], c = m.positions[m.indices[i + 2]];
+        const Vec3 e1 = b - a, e2 = c - a, pv = glm::cross(d, e2);
+        const float det = glm::dot(e1, pv);
+        if (std::fabs(det) < 1e-12f) continue;
+        const Vec3 tv = o - a;
+        const float u = glm::dot(tv, pv) / det;
+        if (u < 0 || u > 1) continue;
+        const Vec3 qv = glm::cross(tv, e1);
+        const float v = glm::dot(d, qv) / det;
+        if (v < 0 || u + v > 1) continue;
+        const float dist = glm::dot(e2, qv) / det;
+        if (dist >= 0 && dist <= reach) return true;
+    }
+    return false;
+}
+
+// The highest point of `m` straight above or below (x, z), or -infinity.
+float TopOf(const MeshData& m, float x, float z) {
+    float top = -1e9f;
+    for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+        const Vec3 a = m.positions[m.indices[i]], b = m.positions[m.indices[i + 1]], c = m.positions[m.indices[i + 2]];
+        const float det = (b.z - c.z) * (a.x - c.x) + (c.x - b.x) * (a.z - c.z);
+        if (std::fabs(det) < 1e-12f) continue;
+        const float l0 = ((b.z - c.z) * (x - c.x) + (c.x - b.x) * (z - c.z)) / det;
+        const float l1 = ((c.z - a.z) * (x - c.x) + (a.x - c.x) * (z - c.z)) / det;
+        if (l0 < -1e-6f || l1 < -1e-6f || l0 + l1 > 1 + 1e-6f) continue;
+        top = std::max(top, l0 * a.y + l1 * b.y + (1 - l0 - l1) * c.y);
+    }
+    return top;
+}
+
+TEST(TrackBlueprint, GroundRoundABendMeetsTheGroundBeyondWithoutASlit) {
+    // Behind a curve's walls the kit lays its own ground over the fairway they cut off, and
+    // a banked bend raises it. Where the curve's square ends and no fairway goes on, looking
+    // in from outside, between the slab and that ground, must meet a face, not the dark
+    // inside of the platform.
+    int sides = 0;
+    ForEachTrack([&](const CourseDef& course, const TrackDef& t, const TrackBlueprint& bp) {
+        const float ts = course.kit.tileSize;
+        for (const CurveDef& c : t.curves) {
+            const float r0 = static_cast<float>(c.Row0()), c0 = static_cast<float>(c.Col0()), n = static_cast<float>(c.outer);
+            // The square's four sides, each as a start, a step along it and the way out, in map [col, row].
+            struct Side {
+                engine::Vec2 from, along, out;
+            };
+            const Side squareSides[4] = {{{c0, r0}, {1, 0}, {0, -1}}, {{c0, r0 + n}, {1, 0}, {0, 1}},
+                                         {{c0, r0}, {0, 1}, {-1, 0}}, {{c0 + n, r0}, {0, 1}, {1, 0}}};
+            for (const Side& side : squareSides) {
+                for (float s = 0.025f; s < n; s += 0.05f) {
+                    const engine::Vec2 p = side.from + side.along * s;
+                    const engine::Vec2 beyond = p + side.out * 0.01f;
+                    if (t.PlayableAt(static_cast<int>(std::floor(beyond.y)), static_cast<int>(std::floor(beyond.x)))) continue;
+                    const Vec3 at = t.origin + t.MapToLocal(p.x, p.y, 0, ts);
+                    const Vec3 out = glm::normalize(t.origin + t.MapToLocal(beyond.x, beyond.y, 0, ts) - at);
+                    const Vec3 inside = at - out * 0.005f;
+                    const float top = TopOf(bp.floor, inside.x, inside.z), ground = t.origin.y;
+                    if (top < ground + 0.002f) continue;
+                    ++sides;
+                    for (const float y : {ground + 0.0015f, 0.5f * (ground + top)}) {
+                        const Vec3 eye(at.x + out.x * 0.03f, y, at.z + out.z * 0.03f);
+                        EXPECT_TRUE(RayHits(bp.floor, eye, -out, 0.06f) || RayHits(bp.borders, eye, -out, 0.06f))
+                            << t.name << ": a slit " << (y - ground) << " up under ground " << (top - ground)
+                            << " high at map " << p.x << ", " << p.y;
+                    }
+                }
+            }
+        }
+    });
+    EXPECT_GT(sides, 0) << "no curve's ground stands above the slab at its square's side";
+}
+
 TEST(TrackBlueprint, GoalTriggerSitsInsideTheCupUnderTheFloor) {
     ForEachTrack([](const CourseDef& course, const TrackDef&, const TrackBlueprint& bp) {
         const KitDimensions& k = course.kit;
