@@ -147,6 +147,10 @@ struct PassView {
     float pixelSpan = 0;    // one pixel in world units one unit ahead of the eye; 0: thin things as they are
 };
 
+// An interface of about two screens' worth of triangles is kept aside once it has stayed the
+// same for a frame; a light or changing one is drawn directly.
+constexpr float kKeepOverlayScreens = 2.0f;
+
 // A framebuffer drawn into a colour and a depth renderbuffer of `samples` samples (0: one);
 // whether the driver takes it. It is left bound.
 bool MakeRenderbufferTarget(GLuint& fbo, GLuint& color, GLuint& depth, GLsizei samples, GLenum colorFormat,
@@ -228,6 +232,10 @@ struct GlDevice::Impl {
     // it makes the driver finish that program for the view without touching the kept one.
     GLuint prepareFbo = 0, prepareColor = 0, prepareDepth = 0;
     int prepareShadowPasses = 0;
+    // The ways a frame reaches the window that have been drawn once into its unshown back
+    // buffer (see RehearseCompose).
+    bool composedDirect = false, composedKept = false;
+    bool skyPrepared = false;  // the sky has been drawn into the preparing target
 
     std::string Init();
     ~Impl();
@@ -245,6 +253,7 @@ struct GlDevice::Impl {
     bool Prepare(const FrameData& f, const OverlayBatch& batch, double budgetSeconds);
     bool FirstDraw(const FrameData& f, const engine::DrawItem& item) const;
     void EnsurePrepareTarget();
+    bool RehearseCompose(const OverlayBatch& batch);
     void DrawSky(const FrameData& f, const Mat4& viewProj);
     void DrawScene(const FrameData& f, const PassView& view, bool withTransparent, float reach = 0);
     void DrawItem(const FrameData& f, const engine::DrawItem& item, const PassView& view);
@@ -1080,6 +1089,18 @@ bool GlDevice::Impl::Prepare(const FrameData& f, const OverlayBatch& batch, doub
         const PassView view = CameraView(f);
         bool bound = false;
         bool stopped = false;
+        auto bind = [&] {
+            if (bound) return;
+            EnsurePrepareTarget();
+            glBindFramebuffer(GL_FRAMEBUFFER, prepareFbo);
+            glViewport(0, 0, 4, 4);
+            if (srgbTargets) glEnable(GL_FRAMEBUFFER_SRGB);
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, shadowValid ? shadowTex : dummyDepth);
+            glActiveTexture(GL_TEXTURE0);
+            ++passSerial;
+            bound = true;
+        };
         auto prepare = [&](const std::vector<engine::DrawItem>& items, bool transparent) {
             for (const engine::DrawItem& item : items) {
                 if (stopped || !FirstDraw(f, item)) continue;
@@ -1087,17 +1108,7 @@ bool GlDevice::Impl::Prepare(const FrameData& f, const OverlayBatch& batch, doub
                     stopped = true;
                     return;
                 }
-                if (!bound) {
-                    EnsurePrepareTarget();
-                    glBindFramebuffer(GL_FRAMEBUFFER, prepareFbo);
-                    glViewport(0, 0, 4, 4);
-                    if (srgbTargets) glEnable(GL_FRAMEBUFFER_SRGB);
-                    glActiveTexture(GL_TEXTURE1);
-                    glBindTexture(GL_TEXTURE_2D, shadowValid ? shadowTex : dummyDepth);
-                    glActiveTexture(GL_TEXTURE0);
-                    ++passSerial;
-                    bound = true;
-                }
+                bind();
                 // The state the view's pass draws it with (see DrawScene).
                 glEnable(GL_DEPTH_TEST);
                 glDepthFunc(GL_LEQUAL);
@@ -1114,6 +1125,13 @@ bool GlDevice::Impl::Prepare(const FrameData& f, const OverlayBatch& batch, doub
             }
         };
         prepare(f.opaque, false);
+        // The sky, drawn after the opaque things in every view.
+        if (!stopped && !skyPrepared && more()) {
+            bind();
+            DrawSky(f, view.viewProj);
+            skyPrepared = true;
+            ++pieces;
+        }
         prepare(f.transparent, true);
         if (bound) {
             glDepthMask(GL_TRUE);
@@ -1133,7 +1151,39 @@ bool GlDevice::Impl::Prepare(const FrameData& f, const OverlayBatch& batch, doub
         ++prepareShadowPasses;
         return done();
     }
+    if (RehearseCompose(batch)) return done();
     return true;
+}
+
+// The copy of the view to the window and the interface drawn over it, once each way a frame
+// may take (the interface drawn directly, or kept aside and laid over the view), drawn into
+// the window's back buffer without showing it. A software driver builds the code of each
+// program for each target format at its first draw there: 100 ms and more for these, which
+// would otherwise land in the first frames shown. The next frame shown covers the whole
+// back buffer again. Not in the browser, which shows whatever is drawn into its canvas.
+bool GlDevice::Impl::RehearseCompose(const OverlayBatch& batch) {
+#if defined(__EMSCRIPTEN__)
+    (void)batch;
+    return false;
+#else
+    if (!sceneFbo) return false;
+    if (!composedDirect) {
+        composedDirect = true;
+        overlayFromKept = false;
+        ComposeOnto(0, batch);
+        return true;
+    }
+    if (!composedKept && CoveredScreens(batch) >= kKeepOverlayScreens) {
+        composedKept = true;
+        KeepOverlay(batch);
+        overlayFromKept = true;
+        ComposeOnto(0, batch);
+        // Drawn again from the frame's own interface when one is kept.
+        overlayKept = overlayFromKept = false;
+        return true;
+    }
+    return false;
+#endif
 }
 
 // [SECTION] GlDevice
@@ -1192,9 +1242,6 @@ void GlDevice::DrawFrame(const FrameData& f, const OverlayBatch& overlay) {
         d.overlayKept = false;
         d.overlayScreens = CoveredScreens(overlay);
     }
-    // Kept from about two screens' worth of interface, once it has stayed the same for a
-    // frame; a light or changing one is drawn directly.
-    constexpr float kKeepOverlayScreens = 2.0f;
     d.overlayFromKept = !f.overlayChanged && d.overlayScreens >= kKeepOverlayScreens;
     if (d.overlayFromKept && !d.overlayKept) d.KeepOverlay(overlay);
     d.ComposeOnto(0, overlay);
@@ -1289,13 +1336,14 @@ void GlDevice::StartPreparing() { impl_->prepareShadowPasses = 0; }
 
 DeviceWork GlDevice::work() const { return impl_->work; }
 
-void GlDevice::DrawCover(Color color, int width, int height) {
+void GlDevice::DrawCover(Color color, int width, int height, const QualityLevel& quality) {
     Impl& d = *impl_;
     if (!d.ok) return;
     ++d.frameNo;
-    // At the scale the view is drawn at now: the next frame's view keeps its targets.
-    const float scale = d.width > 0 ? static_cast<float>(d.viewWidth) / static_cast<float>(d.width) : 1.0f;
-    d.EnsureTargets(width, height, d.samples < 0 ? 0 : d.samples, scale);
+    // The targets the next frames draw into: made once, at their size and samples. (Made at
+    // the window's size here, they were made again at the first frame: both pairs at once
+    // were the start-up's peak of memory.)
+    d.EnsureTargets(width, height, quality.antiAliasing, quality.renderScale);
     // Kept in the view's target too, so a screenshot meanwhile shows what is on screen;
     // both targets store the colour as given (no sRGB conversion while clearing).
     glDisable(GL_SCISSOR_TEST);
