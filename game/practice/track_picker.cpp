@@ -104,6 +104,23 @@ void TrackPicker::FitToScreen() {
         if (set) Object::Destroy(set);
         set = nullptr;
     }
+    toPaint.clear();  // for tiles that are gone (a picture on its way lands in its own texture)
+}
+
+void TrackPicker::Update() {
+    if (painting && painting->Ready()) {
+        engine::Bitmap picture = painting->Take();
+        painting.reset();
+        if (engine::Bitmap* shown = store ? store->Get(paintingInto) : nullptr) {
+            picture.version = shown->version + 1;  // the uploader sees the change
+            *shown = std::move(picture);
+        }
+    }
+    if (!painting && !toPaint.empty()) {
+        paintingInto = toPaint.front().texture;
+        painting = std::make_unique<engine::BackgroundTask<engine::Bitmap>>(std::move(toPaint.front().paint));
+        toPaint.pop_front();
+    }
 }
 
 Object* TrackPicker::Tiles(int level) {
@@ -119,6 +136,8 @@ Object* TrackPicker::Tiles(int level) {
                     (areaSize.y - kSpacing * static_cast<float>(rows - 1)) / static_cast<float>(std::max(1, rows))};
     const float pictureHeight = std::round(tile.y * 0.52f);
     const engine::Ref<TrackPicker> self(this);
+    // The workers' own copy: the picker's may change while they paint.
+    const auto painted = store ? std::make_shared<const game::trackkit::CourseDef>(course) : nullptr;
     for (int i = 0; i < count; ++i) {
         const game::trackkit::TrackDef& def = course.tracks[static_cast<std::size_t>(i)];
         const Vec2 at{static_cast<float>(i % cols) * (tile.x + kSpacing), -static_cast<float>(i / cols) * (tile.y + kSpacing)};
@@ -136,7 +155,11 @@ Object* TrackPicker::Tiles(int level) {
             s.name = "practice-" + std::to_string(level) + "-" + std::to_string(i);
             s.pixelSize = {static_cast<float>(pw), static_cast<float>(ph)};
             s.pixelsPerUnit = pixelsPerUnit;
-            s.texture = store->Add(menu_art::CoursePicture(course, i, pw, ph, 18 * pixelsPerUnit));
+            const float corner = 18 * pixelsPerUnit;
+            s.texture = store->Add(menu_art::CourseSky(course, pw, ph, corner));
+            toPaint.push_back({s.texture, [painted, i, pw, ph, corner] {
+                                   return menu_art::CoursePicture(*painted, i, pw, ph, corner);
+                               }});
             picture->SetSprite(s);
             picture->SetColor(Color(1, 1, 1, 1));
             picture->cornerRadius = 0;

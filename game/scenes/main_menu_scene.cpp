@@ -384,7 +384,7 @@ Ticket* BuildCard(Object* page, menu_layout::Card& parts, int level, const Cours
 
     // Whether the course was ever finished cannot change while the menu is open.
     const bool finished = ScoreManager::Instance().GetLevelCompleted(level);
-    engine::Label* best = Text("BestCaption", o, finished ? "BEST" : "NOT PLAYED\nYET", {0, 0}, {0, 0}, 20, kMuted,
+    engine::Label* best = Text("BestCaption", o, finished ? "BEST" : "NOT PLAYED YET", {0, 0}, {0, 0}, 20, kMuted,
                                engine::TextAlignment::Right, true);
     rightPivot(best);
     engine::Label* score = Text("Score", o, "", {0, 0}, {0, 0}, 54, ui::kAccentColor, engine::TextAlignment::Right, true);
@@ -393,6 +393,7 @@ Ticket* BuildCard(Object* page, menu_layout::Card& parts, int level, const Cours
     parts.par = parText->rectTransform();
     parts.best = best->rectTransform();
     parts.score = score->rectTransform();
+    parts.recorded = finished;
 
     // A game waiting on this course: which hole it reached, on the picture's lower edge.
     if (const int hole = SavedGameHole(level); hole > 0) {

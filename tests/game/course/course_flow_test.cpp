@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -360,6 +362,10 @@ struct ResumeRow {
     bool replayNotice;
     int progress;  // the play-through's total after loading
 };
+
+// A row goes by its saved file's name in the test listings (CTest names each case after it),
+// the same from build to build.
+void PrintTo(const ResumeRow& row, std::ostream* os) { *os << row.fixture; }
 
 class ResumeFlow : public CourseFlow, public ::testing::WithParamInterface<ResumeRow> {};
 

@@ -115,6 +115,16 @@ void ExpectTextFits(const std::string& path) {
     }
 }
 
+// The card's title and its record's caption each keep to one line, whatever the course is called.
+void ExpectOneLineTitleAndCaption(const char* card) {
+    for (const char* part : {"/Title", "/BestCaption"}) {
+        Object* o = Object::Find(std::string(card) + part);
+        ASSERT_NE(o, nullptr) << card << part;
+        const auto* label = o->GetComponent<engine::Label>();
+        EXPECT_LT(label->preferredSize().y, 1.6f * label->fontSize) << card << ": \"" << label->text() << "\" wraps";
+    }
+}
+
 // A label's type on screen, in pixels.
 float TypeSize(const std::string& path) {
     Object* o = Object::Find(path);
@@ -169,6 +179,8 @@ TEST_F(MenuLayoutTest, EveryScreenShapeGetsAFittingMenuAndATurnLaysItOutAgain) {
             SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y << (pass ? " rooftops" : " park"));
             Turn(screen);
             ExpectFittingMenu(shown, screen);
+            ExpectOneLineTitleAndCaption(kParkCard);
+            ExpectOneLineTitleAndCaption(kRooftopsCard);
             EXPECT_TRUE(Inside(ScreenRectOf("NewGameCanvas/NewGameDialog/Panel"), screen));
             EXPECT_TRUE(Inside(ScreenRectOf("NoticeCanvas/DataNotice/Panel"), screen));
             EXPECT_TRUE(Inside(ScreenRectOf("NoticeCanvas/DataNotice/Panel/OkButton"), screen));
@@ -230,6 +242,9 @@ TEST_F(MenuLayoutTest, LargerTextGrowsTheMenuAsFarAsItFitsEitherWayUp) {
         EXPECT_GE(TypeSize(std::string(kParkCard) + "/Title"), title - 0.5f) << "the card's title never gets smaller";
         ExpectFittingMenu(kParkCard, r.screen);
         ExpectTextFits(kParkCard);
+        ExpectTextFits(kRooftopsCard);
+        ExpectOneLineTitleAndCaption(kParkCard);
+        ExpectOneLineTitleAndCaption(kRooftopsCard);
         ExpectTextFits("MenuCanvas/ContinueButton");
         ExpectTextFits("MenuCanvas/NewGameButton");
         ExpectTextFits("NewGameCanvas/NewGameDialog/Panel");
