@@ -4,8 +4,9 @@
 // player's best; choosing one starts that track alone as a practice round (see
 // PracticeSession). The tiles of a course are made the first time its picker opens and kept
 // while the menu lives. Their pictures are drawn by code: each tile shows its sky at once,
-// and its track once a worker has painted it, one picture at a time while the picker is
-// open, so opening it does not hold up a frame. Main thread only.
+// and the tracks of a course all show together once a worker has painted them (while the
+// picker is open), so opening it does not hold up a frame, and the interface changes once
+// rather than at every picture. Main thread only.
 //
 // Object names scripts and tests target: "PracticeButton" (on each card), "TrackPicker",
 // "PickerCloseButton", and "Track N" (1-based) for the tiles.
@@ -59,7 +60,7 @@ public:
     void Update() override;
 
     /// Tiles whose track is still to be painted (queued or on its way).
-    std::size_t picturesToCome() const { return toPaint.size() + (painting ? 1 : 0); }
+    std::size_t picturesToCome() const;
 
     /// Sizes the card for the screen as it is now (the window may have changed since the
     /// menu was built); tiles made for another size are made again.
@@ -71,14 +72,15 @@ private:
     int openLevel = -1;
     std::vector<engine::Object*> tileSets;  // by course index; null until first opened
 
-    // A tile's track picture still to paint, and the texture that shows its sky meanwhile.
-    struct Picture {
-        engine::TextureId texture = 0;
-        std::function<engine::Bitmap()> paint;
+    // The track pictures of a set of tiles still to paint, in the order of `textures`, which
+    // show the tiles' sky meanwhile.
+    struct Pictures {
+        std::vector<engine::TextureId> textures;
+        std::function<std::vector<engine::Bitmap>()> paint;
     };
-    std::deque<Picture> toPaint;
-    std::unique_ptr<engine::BackgroundTask<engine::Bitmap>> painting;
-    engine::TextureId paintingInto = 0;
+    std::deque<Pictures> toPaint;
+    std::unique_ptr<engine::BackgroundTask<std::vector<engine::Bitmap>>> painting;
+    std::vector<engine::TextureId> paintingInto;
 };
 
 namespace practice {
