@@ -173,9 +173,11 @@ struct GlDevice::Impl {
     GlDeviceOptions options;
     bool ok = false;
     bool abandoned = false;  // the context is gone: its names are dead and never deleted
-    Program shadow, sky, overlay, maskOverlay, plainOverlay, composite, viewComposite;
+    Program shadow, sky, overlay, maskOverlay, plainOverlay, composite;
     // The view can be sampled as the bytes it stores (ES targets are not sRGB; desktop ones
-    // need EXT_texture_sRGB_decode), so a kept interface is laid over it as it is copied.
+    // need EXT_texture_sRGB_decode), so a kept interface is laid over it as it is copied
+    // (then `composite` does that in one pass; otherwise it blends the kept interface over
+    // the copied view).
     bool viewSampledRaw = false;
     std::unordered_map<LitFeatures, LitProgram> litPrograms;
     bool failed = false;  // a variant failed to build (logged once)
@@ -277,16 +279,24 @@ std::string GlDevice::Impl::Init() {
     if (!Build(maskOverlay, kOverlayVertex, kOverlayFragment, options.es, error, kOverlayMaskDefines))
         return "overlay program: " + error;
     if (!Build(plainOverlay, kOverlayVertex, kOverlayFragment, options.es, error)) return "overlay program: " + error;
-    if (!Build(composite, kCompositeVertex, kCompositeFragment, options.es, error)) return "composite program: " + error;
-    if (!Build(viewComposite, kCompositeVertex, kViewCompositeFragment, options.es, error))
-        return "composite program: " + error;
-    glUseProgram(viewComposite.id);
-    glUniform1i(viewComposite.U("uView"), 1);
+    // Only the program that lays a kept interface over the view the way this device can: each
+    // program built costs the software renderer memory for its code, used or not.
     viewSampledRaw = !srgbTargets || HasExtension("GL_EXT_texture_sRGB_decode");
-    // The plainest lit variant proves the shared source builds here.
+    if (!Build(composite, kCompositeVertex, viewSampledRaw ? kViewCompositeFragment : kCompositeFragment, options.es, error))
+        return "composite program: " + error;
+    if (viewSampledRaw) {
+        glUseProgram(composite.id);
+        glUniform1i(composite.U("uView"), 1);
+    }
+    // The plainest lit variant proves the shared source builds here; the scenes draw other
+    // variants, so it goes again (a scene that draws it builds it anew).
     if (!UseLit(kLitLighting | kLitVertexColor, FrameData{}, PassView{})) return "lit program: see the log";
+    if (const auto proof = litPrograms.find(kLitLighting | kLitVertexColor); proof != litPrograms.end()) {
+        glDeleteProgram(proof->second.program.id);
+        litPrograms.erase(proof);
+    }
 
-    for (Program* p : {&overlay, &maskOverlay, &composite, &viewComposite}) {
+    for (Program* p : {&overlay, &maskOverlay, &composite}) {
         glUseProgram(p->id);
         glUniform1i(p->U("uTexture"), 0);
     }
@@ -359,7 +369,7 @@ GlDevice::Impl::~Impl() {
     glDeleteTextures(1, &whiteTex);
     glDeleteTextures(1, &dummyDepth);
     glDeleteTextures(1, &dummyCube);
-    for (Program* p : {&shadow, &sky, &overlay, &maskOverlay, &plainOverlay, &composite, &viewComposite})
+    for (Program* p : {&shadow, &sky, &overlay, &maskOverlay, &plainOverlay, &composite})
         if (p->id) glDeleteProgram(p->id);
     for (auto& [features, p] : litPrograms)
         if (p.program.id) glDeleteProgram(p.program.id);
@@ -466,7 +476,7 @@ void GlDevice::Impl::ComposeOnto(GLuint fbo, const OverlayBatch& batch) {
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
         glDisable(GL_BLEND);
-        glUseProgram(viewComposite.id);
+        glUseProgram(composite.id);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, sceneColor);
         glActiveTexture(GL_TEXTURE0);
