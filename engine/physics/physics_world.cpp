@@ -2,6 +2,7 @@
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
@@ -33,6 +34,9 @@ constexpr btScalar kMeshMargin = 0.001f;
 // Swept-contact tolerance of CCD (Bullet's default of 0.04 is sized for metre-big bodies).
 constexpr btScalar kAllowedCcdPenetration = 0.005f;
 constexpr float kMaxRayLength = 10000.0f;
+// Our mark on a contact point (Bullet's own flags use the low bits): a sphere perched on an
+// outer edge of a mesh, see MarkSphereOnOuterEdge.
+constexpr int kOnOuterEdgeFlag = 1 << 16;
 
 std::uint32_t gNextColliderId = 0;
 
@@ -120,6 +124,27 @@ bool MeshSurfaceOnSegment(const btCollisionObject& meshObject, const btVector3& 
 // solver would hold the ball up over the hole. Slack: how far past the reprojected point the
 // surface may lie (float rounding at a seam).
 constexpr btScalar kSurfaceSlack = 0.002f;
+// A contact whose normal is within about a quarter of a degree of its triangle's face touches the face.
+constexpr btScalar kFaceContactCos = 0.99999f;
+
+// Marks a sphere's contact with an outer edge of a mesh (the rim of a cup, the brink of a
+// ledge) with no surface of that mesh under the sphere's centre: the sphere hangs over the
+// edge. See NotePerchedBodies for what follows from it.
+void MarkSphereOnOuterEdge(btManifoldPoint& cp, const btCollisionObjectWrapper* sphere,
+                           const btCollisionObjectWrapper* triangle) {
+    const auto* tri = static_cast<const btTriangleShape*>(triangle->getCollisionShape());
+    const btMatrix3x3& basis = triangle->getWorldTransform().getBasis();
+    btVector3 face = basis * (tri->m_vertices1[1] - tri->m_vertices1[0]).cross(tri->m_vertices1[2] - tri->m_vertices1[0]);
+    if (face.fuzzyZero()) return;
+    face.normalize();
+    const btScalar along = face.dot(cp.m_normalWorldOnB);
+    if (along < 0) face = -face;
+    if (std::fabs(along) > kFaceContactCos) return;  // on the face itself
+    const btScalar r = static_cast<const btSphereShape*>(sphere->getCollisionShape())->getRadius();
+    const btVector3 center = sphere->getWorldTransform().getOrigin();
+    if (MeshSurfaceOnSegment(*triangle->getCollisionObject(), center, center - face * (r + kSurfaceSlack))) return;
+    cp.m_contactPointFlags |= kOnOuterEdgeFlag;
+}
 
 bool AdjustContact(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int /*partId0*/, int /*index0*/,
                    const btCollisionObjectWrapper* w1, int partId1, int index1) {
@@ -135,6 +160,7 @@ bool AdjustContact(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int 
             if (cp.m_normalWorldOnB.dot(asFound.m_normalWorldOnB) < btScalar(0.99999) &&
                 !MeshSurfaceOnSegment(*w1->getCollisionObject(), center, beyond))
                 cp = asFound;  // an outer edge (a rim): it keeps its true normal
+            MarkSphereOnOuterEdge(cp, w0, w1);
         }
     } else if (t0 == SPHERE_SHAPE_PROXYTYPE && t1 == BOX_SHAPE_PROXYTYPE) {
         FlattenSphereOnBoxEdge(cp, w0, w1, true);
@@ -163,6 +189,17 @@ bool ScaleDiffers(const Vec3& a, const Vec3& b) {
 }
 
 float MaxAbs(const Vec3& v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
+
+// Mass-normalised kinetic energy: 0.5 v.v + 0.5 w.(I w) / m, what sleep is judged on.
+btScalar EnergyPerMass(const btRigidBody& body) {
+    const btVector3 v = body.getLinearVelocity();
+    const btVector3 localW = body.getWorldTransform().getBasis().transpose() * body.getAngularVelocity();
+    const btVector3 inv = body.getInvInertiaDiagLocal();
+    btScalar rotational = 0;
+    for (int i = 0; i < 3; ++i)
+        if (inv[i] > 0) rotational += localW[i] * localW[i] / inv[i];
+    return 0.5f * v.length2() + 0.5f * rotational * body.getInvMass();
+}
 
 // Bullet damps by v *= (1 - d)^dt; the engine's drag is v *= max(0, 1 - drag * dt) per step.
 btScalar BulletDamping(float drag, float dt) {
@@ -804,15 +841,7 @@ void WorldImpl::FinishBody(BodyRec& b, float dt) {
             w *= rb.maxAngularVelocity_ / speed;
             body.setAngularVelocity(w);
         }
-        // Mass-normalised kinetic energy: 0.5 v.v + 0.5 w.(I w) / m.
-        const btVector3 v = body.getLinearVelocity();
-        const btVector3 localW = body.getWorldTransform().getBasis().transpose() * w;
-        const btVector3 inv = body.getInvInertiaDiagLocal();
-        btScalar rotational = 0;
-        for (int i = 0; i < 3; ++i)
-            if (inv[i] > 0) rotational += localW[i] * localW[i] / inv[i];
-        const btScalar energy = 0.5f * v.length2() + 0.5f * rotational * body.getInvMass();
-        if (energy < rb.sleepThreshold_) {
+        if (EnergyPerMass(body) < rb.sleepThreshold_ && !b.perched) {
             rb.lowEnergyTime_ += dt;
             if (rb.lowEnergyTime_ >= Rigidbody::kSleepDelay - 1e-4f) SleepBody(b);
         } else {
@@ -866,6 +895,7 @@ void WorldImpl::Step(float dt) {
     world_->stepSimulation(dt, 0);
     ++steps;
 
+    NotePerchedBodies();
     ResistRolling();
     for (BodyRec* b : bodies_) FinishBody(*b, dt);
     GatherAndRaise();
@@ -902,11 +932,13 @@ void WorldImpl::ResistRolling() {
         const bool moves0 = b0 && b0->getInvMass() > 0 && b0->isActive();
         const bool moves1 = b1 && b1->getInvMass() > 0 && b1->isActive();
         if (!moves0 && !moves1) continue;
+        // A body perched on an edge has no surface under it to resist its rolling.
+        const bool perched = (r0->body && r0->body->perched) || (r1->body && r1->body->perched);
         btScalar pushed = 0;
         btVector3 normal(0, 0, 0);
         for (int j = 0; j < n; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
-            if (pt.getAppliedImpulse() <= 0) continue;
+            if (pt.getAppliedImpulse() <= 0 || (perched && (pt.m_contactPointFlags & kOnOuterEdgeFlag))) continue;
             pushed += pt.getAppliedImpulse();
             normal += pt.m_normalWorldOnB * pt.getAppliedImpulse();
         }
@@ -928,6 +960,48 @@ void WorldImpl::ResistRolling() {
         const btScalar impulse = std::min(rolling * pushed, rate / (give0 + give1));
         if (moves0) b0->setAngularVelocity(w0 - b0->getInvInertiaTensorWorld() * axis * impulse);
         if (moves1) b1->setAngularVelocity(w1 + b1->getInvInertiaTensorWorld() * axis * impulse);
+    }
+}
+
+// A sphere held up by a single outer edge is never at rest: the edge pushes along the line
+// through its centre, which is not straight up unless the centre is right over the edge, so
+// it topples off. Two things would keep it there: rolling resistance, which stands for the
+// give of a surface under the ball and holds it against a small tilt as on a gentle slope
+// (on a cup's lip: anywhere within 3-4 mm inside the rim), and sleep, as from a standstill it
+// topples slowly, under the sleep threshold for longer than the sleep delay. A body held up
+// by outer edges alone whose pushes do not add up to straight up is perched: those edges
+// resist no rolling and it does not count towards sleep. Two edges that cradle a body between
+// them (pushes adding up to straight up) do hold it, and it may sleep there. Only a slow
+// body counts (under its sleep threshold): at speed the edge's resistance is a trifle, and a
+// ball rolling over an edge keeps the roll it always had.
+void WorldImpl::NotePerchedBodies() {
+    for (BodyRec* b : bodies_) {
+        b->edgePush.setZero();
+        b->onFace = false;
+    }
+    const int manifolds = dispatcher_->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        ColliderRec* r0 = nullptr;
+        ColliderRec* r1 = nullptr;
+        if (!ManifoldColliders(m, r0, r1) || r0->collider->isTrigger() || r1->collider->isTrigger()) continue;
+        for (int j = 0; j < m->getNumContacts(); ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            if (pt.getAppliedImpulse() <= 0) continue;
+            const bool onEdge = (pt.m_contactPointFlags & kOnOuterEdgeFlag) != 0;
+            // The normal on B points from B towards A.
+            for (auto [rec, towards] : {std::pair{r0, pt.m_normalWorldOnB}, std::pair{r1, -pt.m_normalWorldOnB}}) {
+                if (!rec->body) continue;
+                if (onEdge) rec->body->edgePush += towards * pt.getAppliedImpulse();
+                else rec->body->onFace = true;
+            }
+        }
+    }
+    const btVector3 up = -ToBt(gravity_);
+    for (BodyRec* b : bodies_) {
+        b->perched = !b->onFace && !b->edgePush.fuzzyZero() && !up.fuzzyZero() &&
+                     b->edgePush.normalized().dot(up.normalized()) < kFaceContactCos &&
+                     EnergyPerMass(*b->body) < b->rb->sleepThreshold_;
     }
 }
 

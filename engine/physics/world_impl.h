@@ -73,6 +73,10 @@ struct BodyRec {
     Vec3 preStepVelocity{0.0f};
     bool awakeAtStepStart = false;
     bool movedKinematic = false;
+    // What held the body up in the last step (see WorldImpl::NotePerchedBodies).
+    btVector3 edgePush{0, 0, 0};
+    bool onFace = false;
+    bool perched = false;  // held up by outer edges alone, off balance: not at rest
 };
 
 /// Everything physical on one object.
@@ -134,6 +138,7 @@ private:
     // The two colliders a manifold with contacts joins; false for an empty one or a body touching itself.
     static bool ManifoldColliders(const btPersistentManifold* m, ColliderRec*& r0, ColliderRec*& r1);
     void ResistRolling();
+    void NotePerchedBodies();
     void GatherAndRaise();
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;

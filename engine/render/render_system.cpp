@@ -292,7 +292,7 @@ void RenderSystem::ShowCoverWhilePreparing(double budgetSeconds) {
     // Now, before the first frame: its Start calls lay out and paint the interface, which
     // alone can take longer than everything before it.
     const DeviceWork before = device_->work();
-    device_->DrawCover(RenderSettings::skyHorizon, Screen::width(), Screen::height());
+    device_->DrawCover(RenderSettings::skyHorizon, Screen::width(), Screen::height(), QualitySettings::current());
     Invalidate();
     presented_ = true;
     lastWork_ = device_->work() - before;

@@ -112,8 +112,9 @@ public:
     /// A new run of Prepare calls begins (a scene has just been loaded).
     virtual void StartPreparing() {}
     virtual DeviceWork work() const { return {}; }
-    /// Shows a plain screen of `color` (sRGB), which stays the last frame until the next one.
-    virtual void DrawCover(Color /*color*/, int /*width*/, int /*height*/) {}
+    /// Shows a plain screen of `color` (sRGB), which stays the last frame until the next one;
+    /// `quality` is the level the frames after it draw at, so what it makes serves them too.
+    virtual void DrawCover(Color /*color*/, int /*width*/, int /*height*/, const QualityLevel& /*quality*/) {}
     /// The context this device drew with is gone, and its objects with it: from now on the
     /// device draws nothing and, when destroyed, deletes nothing (the names are dead).
     virtual void Abandon() {}

@@ -22,6 +22,8 @@ namespace {
 constexpr float kCardBody = 150;
 // A narrow card's body holds three lines: title, par, record.
 constexpr float kNarrowCardBody = 180;
+// The card's "Practice" button: its size and type, and the least height it takes on a short picture.
+constexpr float kPracticeWidth = 200, kPracticeHeight = 64, kPracticeType = 26, kPracticeLeast = 52;
 }  // namespace
 
 Metrics For(Vec2 units) {
@@ -185,8 +187,31 @@ void TakePainted(Card& c) {
     *existing = std::move(bitmap);
 }
 
+// The width a label's text takes on one line at `fontSize`, in canvas units.
+float LineWidth(const engine::Ref<engine::RectTransform>& ref, float fontSize) {
+    engine::RectTransform* rt = ref.Get();
+    auto* label = rt ? rt->gameObject().GetComponent<engine::Label>() : nullptr;
+    if (!label) return 0;
+    const Vec2 box = rt->sizeDelta;
+    const float size = label->fontSize;
+    rt->sizeDelta = {1e5f, box.y};
+    label->fontSize = fontSize;
+    const float width = label->preferredSize().x;
+    rt->sizeDelta = box;
+    label->fontSize = size;
+    return width;
+}
+
+// A one-line label's type: `largest`, or as much smaller as keeps it within `width` (a long
+// course name, a long caption), never below `least`.
+void FitFontSize(const engine::Ref<engine::RectTransform>& ref, float largest, float least, float width) {
+    const float needs = LineWidth(ref, largest);
+    FontSize(ref, needs > width && needs > 0 ? std::max(least, 0.98f * largest * width / needs) : largest);
+}
+
 // The card's white body under the picture holds the title and par on the left, the record
-// on the right; their type shrinks with a short card.
+// on the right; their type shrinks with a short card. Every line stays one line: a course
+// not played yet has no total, so its caption takes the total's place beside the par.
 void LayOutCard(Card& c, const Metrics& m, float pixelsPerUnit, bool paint) {
     const float w = m.card.x, h = m.card.y;
     Resize(c.page, {w + 40, m.carouselHeight});
@@ -196,33 +221,72 @@ void LayOutCard(Card& c, const Metrics& m, float pixelsPerUnit, bool paint) {
 
     const float body = h - m.pictureHeight;
     const float bodyY = -h * 0.5f + body * 0.5f;
-    const float pad = 30;
+    const float pad = 30, gap = 16, room = w - 2 * pad, scoreBox = 150;
     if (m.narrowCard) {
         // Three lines from the body's top: the title, the par, the record (caption and total).
         const float top = bodyY + body * 0.5f;
-        Place(c.title, {-w * 0.5f + pad, top - 12 - 25}, {w - 2 * pad, 50});
-        FontSize(c.title, 44);
-        Place(c.par, {-w * 0.5f + pad, top - 12 - 50 - 6 - 17}, {w - 2 * pad, 34});
+        Place(c.title, {-w * 0.5f + pad, top - 12 - 25}, {room, 50});
+        FitFontSize(c.title, 44, 30, room);
+        Place(c.par, {-w * 0.5f + pad, top - 12 - 50 - 6 - 17}, {room, 34});
         FontSize(c.par, 24);
         const float record = top - 12 - 50 - 6 - 34 - 6 - 30;
-        Place(c.score, {w * 0.5f - pad, record}, {150, 60});
+        Place(c.score, {w * 0.5f - pad, record}, {scoreBox, 60});
         FontSize(c.score, 54);
         // The caption starts the line; the total ends it.
-        Place(c.best, {-w * 0.5f + pad, record}, {170, 52});
-        FontSize(c.best, 20);
+        const float caption = c.recorded ? room - scoreBox - gap : room;
+        Place(c.best, {-w * 0.5f + pad, record}, {caption, 34});
+        FitFontSize(c.best, 20, 14, caption);
         Align(c.best, {0, 0.5f}, engine::TextAlignment::Left);
     } else {
         Align(c.best, {1, 0.5f}, engine::TextAlignment::Right);
-        Place(c.title, {-w * 0.5f + pad, bodyY + body * 0.17f}, {w * 0.62f, 50});
-        FontSize(c.title, std::min(44.0f, body * 0.3f));
-        Place(c.par, {-w * 0.5f + pad, bodyY - body * 0.2f}, {w * 0.62f, 34});
-        FontSize(c.par, std::min(24.0f, body * 0.17f));
-        Place(c.best, {w * 0.5f - pad, bodyY + body * 0.22f}, {170, 52});
-        FontSize(c.best, std::min(20.0f, body * 0.14f));
-        Place(c.score, {w * 0.5f - pad, bodyY - body * 0.12f}, {150, 60});
+        const float titleSize = std::min(44.0f, body * 0.3f), parSize = std::min(24.0f, body * 0.17f),
+                    captionSize = std::min(20.0f, body * 0.14f);
+        const float titleY = bodyY + body * 0.17f, parY = bodyY - body * 0.2f;
+        if (c.recorded) {
+            // "BEST" over the total, on the right of the title and of the par; the total's
+            // figures reach up beside the title.
+            const float title = room - std::max(scoreBox, LineWidth(c.best, captionSize)) - gap;
+            Place(c.title, {-w * 0.5f + pad, titleY}, {title, 50});
+            FitFontSize(c.title, titleSize, 0.7f * titleSize, title);
+            Place(c.best, {w * 0.5f - pad, bodyY + body * 0.22f}, {170, 52});
+            FontSize(c.best, captionSize);
+        } else {
+            // The caption ends the par's line where it fits there, else the title's, the two
+            // made smaller together as far as they need to share it.
+            const float titleWidth = LineWidth(c.title, titleSize), captionWidth = LineWidth(c.best, captionSize);
+            const float besidePar = room - LineWidth(c.par, parSize) - gap;
+            if (captionWidth <= besidePar) {
+                Place(c.title, {-w * 0.5f + pad, titleY}, {room, 50});
+                FitFontSize(c.title, titleSize, 0.7f * titleSize, room);
+                Place(c.best, {w * 0.5f - pad, parY}, {besidePar, 34});
+                FontSize(c.best, captionSize);
+            } else {
+                // Type does not scale quite in proportion (glyphs snap to pixels): a little slack.
+                const float share = std::clamp((room - gap - 8) / (titleWidth + captionWidth), 0.7f, 1.0f);
+                const float caption = std::min(room, LineWidth(c.best, captionSize * share) + 1);
+                const float title = std::max(room - caption - gap, 0.0f);
+                Place(c.title, {-w * 0.5f + pad, titleY}, {title, 50});
+                FitFontSize(c.title, titleSize * share, 0.7f * titleSize, title);
+                Place(c.best, {w * 0.5f - pad, titleY}, {caption, 34});
+                FontSize(c.best, captionSize * share);
+            }
+        }
+        Place(c.par, {-w * 0.5f + pad, parY}, {c.recorded ? room - scoreBox - gap : room, 34});
+        FontSize(c.par, parSize);
+        Place(c.score, {w * 0.5f - pad, bodyY - body * 0.12f}, {scoreBox, 60});
         FontSize(c.score, std::min(54.0f, body * 0.4f));
     }
     if (engine::RectTransform* pill = c.inProgress.Get()) pill->anchoredPosition = {pad * 0.6f, -m.pictureHeight + 16};
+    // The "Practice" button stays on the picture: a short picture (large text on a short
+    // screen) makes it a little smaller, then the menu's text steps down (see Clear).
+    if (engine::RectTransform* practice = c.practice.Get()) {
+        const float margin = std::clamp((m.pictureHeight - kPracticeHeight) * 0.5f, 8.0f, 16.0f);
+        const float height = std::clamp(m.pictureHeight - 2 * margin, kPracticeLeast, kPracticeHeight);
+        Place(c.practice, {margin, -margin}, {kPracticeWidth * height / kPracticeHeight, height});
+        if (auto* fill = practice->gameObject().GetComponent<engine::Image>()) fill->cornerRadius = height * 0.5f;
+        if (auto* label = practice->gameObject().GetComponentInChildren<engine::Label>())
+            label->fontSize = kPracticeType * height / kPracticeHeight;
+    }
 }
 
 }  // namespace
@@ -277,8 +341,15 @@ bool Clear(const Parts& p) {
         for (std::size_t j = i + 1; j < separate; ++j)
             if (Overlap(a, rects[j])) return false;
     }
-    for (const Card& c : p.cards)
+    for (const Card& c : p.cards) {
         if (!TextFits(c.card.Get())) return false;
+        const engine::RectTransform *practice = c.practice.Get(), *picture = c.picture.Get();
+        if (practice && picture && practice->gameObject().activeInHierarchy()) {
+            const engine::Rect in = practice->ScreenRect(), on = picture->ScreenRect();
+            if (in.x < on.x - 0.5f || in.y < on.y - 0.5f || in.xMax() > on.xMax() + 0.5f || in.yMax() > on.yMax() + 0.5f)
+                return false;
+        }
+    }
     return TextFits(p.continueButton.Get()) && TextFits(p.newGame.Get()) && TextFits(p.newGamePanel.Get());
 }
 

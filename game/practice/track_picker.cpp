@@ -104,6 +104,32 @@ void TrackPicker::FitToScreen() {
         if (set) Object::Destroy(set);
         set = nullptr;
     }
+    toPaint.clear();  // for tiles that are gone (a picture on its way lands in its own texture)
+}
+
+std::size_t TrackPicker::picturesToCome() const {
+    std::size_t count = painting ? paintingInto.size() : 0;
+    for (const Pictures& p : toPaint) count += p.textures.size();
+    return count;
+}
+
+void TrackPicker::Update() {
+    if (painting && painting->Ready()) {
+        std::vector<engine::Bitmap> pictures = painting->Take();
+        painting.reset();
+        for (std::size_t i = 0; i < pictures.size() && i < paintingInto.size(); ++i) {
+            engine::Bitmap* shown = store ? store->Get(paintingInto[i]) : nullptr;
+            if (!shown) continue;
+            pictures[i].version = shown->version + 1;  // the uploader sees the change
+            *shown = std::move(pictures[i]);
+        }
+        paintingInto.clear();
+    }
+    if (!painting && !toPaint.empty()) {
+        paintingInto = std::move(toPaint.front().textures);
+        painting = std::make_unique<engine::BackgroundTask<std::vector<engine::Bitmap>>>(std::move(toPaint.front().paint));
+        toPaint.pop_front();
+    }
 }
 
 Object* TrackPicker::Tiles(int level) {
@@ -119,6 +145,11 @@ Object* TrackPicker::Tiles(int level) {
                     (areaSize.y - kSpacing * static_cast<float>(rows - 1)) / static_cast<float>(std::max(1, rows))};
     const float pictureHeight = std::round(tile.y * 0.52f);
     const engine::Ref<TrackPicker> self(this);
+    // Every tile's picture has the same size.
+    const int pw = std::max(8, static_cast<int>(tile.x * pixelsPerUnit));
+    const int ph = std::max(8, static_cast<int>(pictureHeight * pixelsPerUnit));
+    const float corner = 18 * pixelsPerUnit;
+    Pictures pictures;
     for (int i = 0; i < count; ++i) {
         const game::trackkit::TrackDef& def = course.tracks[static_cast<std::size_t>(i)];
         const Vec2 at{static_cast<float>(i % cols) * (tile.x + kSpacing), -static_cast<float>(i / cols) * (tile.y + kSpacing)};
@@ -130,13 +161,12 @@ Object* TrackPicker::Tiles(int level) {
         engine::Image* picture = ui::CreatePanel("Picture", o, {0, 0}, {tile.x, pictureHeight}, Color::Hex(0xCFE6F7), 18, {0.5f, 1});
         picture->raycastTarget = false;
         if (store) {
-            const int pw = std::max(8, static_cast<int>(tile.x * pixelsPerUnit));
-            const int ph = std::max(8, static_cast<int>(pictureHeight * pixelsPerUnit));
             engine::Sprite s;
             s.name = "practice-" + std::to_string(level) + "-" + std::to_string(i);
             s.pixelSize = {static_cast<float>(pw), static_cast<float>(ph)};
             s.pixelsPerUnit = pixelsPerUnit;
-            s.texture = store->Add(menu_art::CoursePicture(course, i, pw, ph, 18 * pixelsPerUnit));
+            s.texture = store->Add(menu_art::CourseSky(course, pw, ph, corner));
+            pictures.textures.push_back(s.texture);
             picture->SetSprite(s);
             picture->SetColor(Color(1, 1, 1, 1));
             picture->cornerRadius = 0;
@@ -161,6 +191,16 @@ Object* TrackPicker::Tiles(int level) {
         button->onClick.AddListener([self, i] {
             if (self) self->Pick(i);
         });
+    }
+    if (!pictures.textures.empty()) {
+        // The worker paints from its own copy of the course (the picker's may change meanwhile).
+        pictures.paint = [course, pw, ph, corner] {
+            std::vector<engine::Bitmap> out;
+            for (int i = 0; i < static_cast<int>(course.tracks.size()); ++i)
+                out.push_back(menu_art::CoursePicture(course, i, pw, ph, corner));
+            return out;
+        };
+        toPaint.push_back(std::move(pictures));
     }
     return set;
 }

@@ -121,7 +121,14 @@ void SeasonalProp::Refresh() {
         Hide();
 }
 
-void SeasonalProp::Show() { gameObject().SetActive(true); }
+void SeasonalProp::Show() {
+    if (makeAtFirstShow_) {
+        const Maker make = std::move(makeAtFirstShow_);
+        makeAtFirstShow_ = nullptr;
+        make(gameObject());
+    }
+    gameObject().SetActive(true);
+}
 void SeasonalProp::Hide() { gameObject().SetActive(false); }
 
 void PlatformDependent::Awake() {

@@ -369,6 +369,7 @@ engine::BuildSteps BuildCourseWorldInSteps(std::filesystem::path courseFile, Cou
     if (parsed.ok()) {
         const int count = static_cast<int>(parsed.course->tracks.size());
         for (int i = 0; i < count; ++i) {
+            if (settings.onlyTrack >= 0 && i != settings.onlyTrack) continue;
             world.tracks.emplace_back(BuildTrack(*parsed.course, i, playArea));
             co_yield static_cast<float>(i + 1) / static_cast<float>(count + 1);
         }

@@ -28,6 +28,9 @@ struct CourseWorldSettings {
     float cameraDistance = 2.3f;   // from the rig, along the camera's back
     float cameraPitch = 34;        // degrees down at start: over the border behind the ball
     float cameraFov = 55;
+    /// At 0 or more, only this track of the course file is built (a tool that plays one track
+    /// in a world of its own); the game builds them all.
+    int onlyTrack = -1;
 };
 
 struct CourseWorld {

@@ -384,7 +384,7 @@ Ticket* BuildCard(Object* page, menu_layout::Card& parts, int level, const Cours
 
     // Whether the course was ever finished cannot change while the menu is open.
     const bool finished = ScoreManager::Instance().GetLevelCompleted(level);
-    engine::Label* best = Text("BestCaption", o, finished ? "BEST" : "NOT PLAYED\nYET", {0, 0}, {0, 0}, 20, kMuted,
+    engine::Label* best = Text("BestCaption", o, finished ? "BEST" : "NOT PLAYED YET", {0, 0}, {0, 0}, 20, kMuted,
                                engine::TextAlignment::Right, true);
     rightPivot(best);
     engine::Label* score = Text("Score", o, "", {0, 0}, {0, 0}, 54, ui::kAccentColor, engine::TextAlignment::Right, true);
@@ -393,6 +393,7 @@ Ticket* BuildCard(Object* page, menu_layout::Card& parts, int level, const Cours
     parts.par = parText->rectTransform();
     parts.best = best->rectTransform();
     parts.score = score->rectTransform();
+    parts.recorded = finished;
 
     // A game waiting on this course: which hole it reached, on the picture's lower edge.
     if (const int hole = SavedGameHole(level); hole > 0) {
@@ -763,6 +764,11 @@ engine::BuildSteps Build(engine::Scene& /*scene*/, MainMenuSceneOptions options)
 
     TrackPicker* picker = practice::BuildTrackPicker(canvas, {cards[0], cards[1]}, controller, {courses[0], courses[1]},
                                {looks[0].title, looks[1].title}, store, pixelsPerUnit, startUnits);
+    // The built-in courses' cards lead the carousel; their "Practice" buttons sit on the picture.
+    for (int i = 0; i < 2; ++i)
+        if (cards[i])
+            if (Object* practiceButton = cards[i]->FindChild("PracticeButton"))
+                parts->cards[static_cast<std::size_t>(i)].practice = practiceButton->GetComponent<engine::RectTransform>();
 
     // "New Game" over a game in progress asks first.
     Object* askCanvas = ui::CreateCanvas("NewGameCanvas", kReference, 9);

@@ -88,10 +88,9 @@ Object* AddCloudLayer(Object* parent, const engine::Bounds& slab, float drop) {
     return clouds;
 }
 
-Object* AddChristmasDecorations(Object* parent, const engine::Bounds& slab, unsigned seed,
-                                const ChristmasSizes& sizes) {
-    Object* season = Object::Create("ChristmasDecorations", parent);
-    season->AddComponent<ChristmasProp>();
+namespace {
+
+void MakeChristmasDecorations(Object* season, const engine::Bounds& slab, unsigned seed, const ChristmasSizes& sizes) {
     auto glow = engine::Material::Make(kWhite);
     glow->unlit = true;
 
@@ -148,6 +147,17 @@ Object* AddChristmasDecorations(Object* parent, const engine::Bounds& slab, unsi
         flakes->Append(*flake, At(p));
     }
     Draw(snow, flakes, glow);
+}
+
+}  // namespace
+
+Object* AddChristmasDecorations(Object* parent, const engine::Bounds& slab, unsigned seed,
+                                const ChristmasSizes& sizes) {
+    Object* season = Object::Create("ChristmasDecorations", parent);
+    // Made when the season first shows them: a course's eighteen tracks of lights, presents
+    // and snow are several MB of vertices, and out of season nobody sees them.
+    season->AddComponent<ChristmasProp>(
+        [slab, seed, sizes](Object& o) { MakeChristmasDecorations(&o, slab, seed, sizes); });
     return season;
 }
 

@@ -28,7 +28,7 @@ struct ChristmasSizes {
 
 /// Fairy lights along the top rim of `slab`, presents at its corners and snow turning slowly
 /// around it, all under one object that shows only while the remote "christmas" setting is
-/// true. `seed` places the flakes (the same every run).
+/// true, and made the first time it shows. `seed` places the flakes (the same every run).
 engine::Object* AddChristmasDecorations(engine::Object* parent, const engine::Bounds& slab, unsigned seed,
                                         const ChristmasSizes& sizes = {});
 

@@ -40,6 +40,7 @@
 #include "game/course/game_manager.h"
 #include "game/course/game_state_data.h"
 #include "game/course/savable.h"
+#include "game/course/track.h"
 #include "game/persistence/audio_manager.h"
 #include "game/persistence/score_manager.h"
 #include "game/persistence/settings_manager.h"
@@ -101,14 +102,13 @@ void ResetSingletons() {
     AudioManager::ResetForTests();
 }
 
-int PlayLikeAPlayer(int course, const game::trackkit::CourseDef& def, const trackbot::ShotPlanner& planner,
-                    const std::filesystem::path& courseFile, int first, int last, const trackbot::PlayerSettings& player,
+int PlayLikeAPlayer(int course, const game::trackkit::CourseDef& def, const trackbot::ShotPlanner& planner, int first,
+                    int last, const trackbot::PlayerSettings& player,
                     int parTolerance, bool perfectRule) {
-    trackbot::PlanningWorld world(courseFile);
     int offPar = 0, underPar = 0, parSum = 0;
     double medianSum = 0;
     const std::vector<trackbot::TrackFigures> figures =
-        trackbot::PlayRounds(def, planner, world, first, last, player, [&](const trackbot::TrackFigures& f) {
+        trackbot::PlayRounds(def, planner, first, last, player, [&](const trackbot::TrackFigures& f) {
         const long rounded = std::lround(f.median);
         std::printf("track %d par %d median %g spread %g perfect %d%s\n", f.track + 1, f.par, f.median, f.spread,
                     f.perfect, std::labs(rounded - f.par) > parTolerance ? "  OFF PAR" : "");
@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
     }
     if (player.rounds > 0) {
         if (onlyTrack > 0) first = last = onlyTrack - 1;
-        return PlayLikeAPlayer(course, *parsed.course, planner, courseFile, first, last, player, parTolerance,
+        return PlayLikeAPlayer(course, *parsed.course, planner, first, last, player, parTolerance,
                                perfectRule);
     }
     if (onlyTrack > 0) {
@@ -236,7 +236,7 @@ int main(int argc, char** argv) {
                 g.RunUntil([] { return false; }, 0.1f);
                 if (g.RunUntil([&] { return Resting(g); }, 5)) {
                     ball = Ball::Instance()->transform().position();
-                    obstacles = trackbot::ObstaclePoses::Now();
+                    obstacles = trackbot::ObstaclePoses::Of(g.gm().tracks[static_cast<std::size_t>(track)]->gameObject());
                 }
             }
             const trackbot::Shot shot = planner.Plan(track, ball, obstacles);

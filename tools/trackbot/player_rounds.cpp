@@ -28,21 +28,22 @@ Vec3 Turned(const Vec3& dir, float degrees) {
     return {dir.x * c + dir.z * s, dir.y, -dir.x * s + dir.z * c};
 }
 
-// One round of a track; `rng` null plays it without errors. Every round's first shot is
-// taken from the same start with the obstacles as `startPoses`, so that plan is made once
-// (`fromStart`); later shots meet the obstacles where the shots before left them. A shot is
-// planned and taken with the obstacles in the same place, as a player who waits for the
-// right moment would.
-int PlayRound(const ShotPlanner& planner, PlanningWorld& world, int track, const PlayerSettings& settings,
-              std::mt19937* rng, const ObstaclePoses& startPoses, std::optional<Shot>& fromStart) {
+// One round of a track in a fresh world of its own; `rng` null plays it without errors.
+// Every round's first shot is taken from the same start in the same fresh world, so that
+// plan is made once (`fromStart`); later shots meet the obstacles where the shots before
+// left them. A shot is planned and taken with the obstacles in the same place, as a player
+// who waits for the right moment would.
+int PlayRound(const ShotPlanner& planner, int track, const PlayerSettings& settings, std::mt19937* rng,
+              std::optional<Shot>& fromStart) {
+    PlanningWorld world(planner.courseFile(), track);
     std::normal_distribution<float> aim(0.0f, settings.aimSigmaDegrees);
     std::normal_distribution<float> strength(0.0f, settings.strengthSigma);
     Vec3 ball = planner.StartOf(track);
     int strokes = 0;
     while (strokes < settings.maxStrokes) {
-        const ObstaclePoses poses = strokes == 0 ? startPoses : ObstaclePoses::Now();
-        if (strokes == 0 && !fromStart) fromStart = planner.Plan(track, ball, world, poses);
-        Shot shot = strokes == 0 ? *fromStart : planner.Plan(track, ball, world, poses);
+        const ObstaclePoses poses = world.Poses();
+        if (strokes == 0 && !fromStart) fromStart = planner.Plan(ball, world, poses);
+        Shot shot = strokes == 0 ? *fromStart : planner.Plan(ball, world, poses);
         if (rng) {
             shot.direction = Turned(shot.direction, aim(*rng));
             shot.strength = std::clamp(shot.strength * (1.0f + strength(*rng)), 0.01f, 1.0f);
@@ -66,11 +67,10 @@ int PlayRound(const ShotPlanner& planner, PlanningWorld& world, int track, const
 double Median(const std::vector<int>& sorted) { return Quantile(sorted, 0.5); }
 double InterquartileRange(const std::vector<int>& sorted) { return Quantile(sorted, 0.75) - Quantile(sorted, 0.25); }
 
-std::vector<TrackFigures> PlayRounds(const game::trackkit::CourseDef& course, const ShotPlanner& planner,
-                                     PlanningWorld& world, int first, int last, const PlayerSettings& settings,
+std::vector<TrackFigures> PlayRounds(const game::trackkit::CourseDef& course, const ShotPlanner& planner, int first,
+                                     int last, const PlayerSettings& settings,
                                      const std::function<void(const TrackFigures&)>& done) {
     std::vector<TrackFigures> out;
-    const ObstaclePoses startPoses = ObstaclePoses::Now();
     for (int track = first; track <= last; ++track) {
         TrackFigures f;
         std::optional<Shot> fromStart;
@@ -79,12 +79,12 @@ std::vector<TrackFigures> PlayRounds(const game::trackkit::CourseDef& course, co
         for (int round = 0; round < settings.rounds; ++round) {
             std::seed_seq seq{settings.seed, static_cast<unsigned>(track), static_cast<unsigned>(round)};
             std::mt19937 rng(seq);
-            f.strokes.push_back(PlayRound(planner, world, track, settings, &rng, startPoses, fromStart));
+            f.strokes.push_back(PlayRound(planner, track, settings, &rng, fromStart));
         }
         std::sort(f.strokes.begin(), f.strokes.end());
         f.median = Median(f.strokes);
         f.spread = InterquartileRange(f.strokes);
-        f.perfect = PlayRound(planner, world, track, settings, nullptr, startPoses, fromStart);
+        f.perfect = PlayRound(planner, track, settings, nullptr, fromStart);
         if (done) done(f);
         out.push_back(std::move(f));
     }

@@ -2,9 +2,12 @@
 // Player-like rounds: the trackbot's planner picks each shot as it always does, then the
 // shot is taken with a player's hand: the aim off by a normal error of sigma degrees, the
 // strength off by a normal error of a fraction of itself. The rounds are played in the
-// planner's own physics world (the same course built the same way), which makes many of
-// them cheap; the errors come from a seeded generator, one stream per (track, round), so a
-// run of one track gives the same figures as that track in a run of the whole course.
+// planner's own physics world (the track built the same way), which makes many of them
+// cheap. Each round has a fresh world of its track alone and its errors from a seeded
+// generator, one stream per (track, round): a round's strokes depend on nothing but its
+// track, the seed and its number, so a run of one track gives the same figures as that
+// track in a run of the whole course, and the round without errors is the same however
+// many rounds come before it.
 
 #include <functional>
 #include <vector>
@@ -33,8 +36,8 @@ struct TrackFigures {
 
 /// Plays `settings.rounds` noisy rounds and one perfect round of each track in [first, last];
 /// `done` (when given) hears of each track as soon as it is played.
-std::vector<TrackFigures> PlayRounds(const game::trackkit::CourseDef& course, const ShotPlanner& planner,
-                                     PlanningWorld& world, int first, int last, const PlayerSettings& settings,
+std::vector<TrackFigures> PlayRounds(const game::trackkit::CourseDef& course, const ShotPlanner& planner, int first,
+                                     int last, const PlayerSettings& settings,
                                      const std::function<void(const TrackFigures&)>& done = {});
 
 /// Median and interquartile range of sorted values (linear between ranks).

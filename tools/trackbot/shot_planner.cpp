@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <queue>
 
 #include "engine/core/engine.h"
@@ -18,7 +19,6 @@
 #include "game/course/track.h"
 #include "game/scenery/rotating.h"
 #include "game/scenery/sliding.h"
-#include "engine/physics/collider.h"
 #include "game/scenery/turn_and_pause.h"
 #include "game/scenes/course_world.h"
 
@@ -120,65 +120,73 @@ float ShotPlanner::Remaining(int track, const Vec3& p) const {
 
 namespace {
 
-std::vector<Rotating*> TurningObstacles() {
-    std::vector<Rotating*> out;
-    for (Rotating* r : engine::Object::FindObjectsOfType<Rotating>())
-        if (r->physicsRotation) out.push_back(r);
-    return out;
-}
+// A track's moving obstacles, in the order its builder made them (the same in the game's
+// world and in a planning world).
+struct Obstacles {
+    std::vector<Rotating*> turning;
+    std::vector<Sliding*> sliding;
+    std::vector<TurnAndPause*> tables;
+
+    explicit Obstacles(const engine::Object& track) {
+        for (Rotating* r : track.GetComponentsInChildren<Rotating>())
+            if (r->physicsRotation) turning.push_back(r);
+        sliding = track.GetComponentsInChildren<Sliding>();
+        tables = track.GetComponentsInChildren<TurnAndPause>();
+    }
+    ObstaclePoses Poses() const {
+        ObstaclePoses poses;
+        for (const Rotating* r : turning) poses.turning.push_back(r->transform().rotation());
+        for (const Sliding* s : sliding) poses.sliding.push_back(s->Elapsed());
+        for (const TurnAndPause* t : tables) poses.turntables.push_back(t->Elapsed());
+        return poses;
+    }
+};
 
 }  // namespace
 
-ObstaclePoses ObstaclePoses::Now() {
-    ObstaclePoses poses;
-    for (const Rotating* r : TurningObstacles()) poses.turning.push_back(r->transform().rotation());
-    for (const Sliding* s : engine::Object::FindObjectsOfType<Sliding>()) poses.sliding.push_back(s->Elapsed());
-    for (const TurnAndPause* t : engine::Object::FindObjectsOfType<TurnAndPause>()) poses.turntables.push_back(t->Elapsed());
-    return poses;
-}
+ObstaclePoses ObstaclePoses::Of(const engine::Object& track) { return Obstacles(track).Poses(); }
 
 struct PlanningWorld::Impl {
     engine::Engine engine;
     game::CourseWorld world;
     Ball* ball = nullptr;
     engine::Rigidbody* body = nullptr;
-    // The course's moving obstacles, found once: the world keeps every object for its life,
-    // and looking them up again for each of the thousands of trials walks the whole course.
-    std::vector<Rotating*> turning;
-    std::vector<Sliding*> sliding;
-    std::vector<TurnAndPause*> tables;
+    // The track's moving obstacles, found once rather than for each of the thousands of trials.
+    std::optional<Obstacles> obstacles;
     int track = -1;
     bool holed = false;
     engine::Handler<> onGoal{[this] { holed = true; }};
 };
 
-PlanningWorld::PlanningWorld(const std::filesystem::path& courseFile) : impl_(std::make_unique<Impl>()) {
+PlanningWorld::PlanningWorld(const std::filesystem::path& courseFile, int track) : impl_(std::make_unique<Impl>()) {
     engine::Log::SetEchoToStderr(false);
     engine::Engine& engine = impl_->engine;
     engine.AddSystem<engine::PhysicsWorld>();
     engine.CreateEmptyScene("Planning");
     engine.BeginAwakeBatch();
-    impl_->world = game::BuildCourseWorld(courseFile);
+    game::CourseWorldSettings settings;
+    settings.onlyTrack = track;
+    impl_->world = game::BuildCourseWorld(courseFile, settings);
     engine.EndAwakeBatch();
     impl_->ball = impl_->world.ball.Get();
     impl_->body = impl_->ball->gameObject().GetComponent<engine::Rigidbody>();
+    impl_->track = track;
+    if (!impl_->world.tracks.empty()) {
+        Track& built = *impl_->world.tracks.front();
+        built.EnableCollisions();
+        impl_->obstacles.emplace(built.gameObject());
+    } else {
+        impl_->obstacles.emplace(impl_->ball->gameObject());  // no such track: nothing moves
+    }
     engine.Frame(0.02f);
-    impl_->turning = TurningObstacles();
-    impl_->sliding = engine::Object::FindObjectsOfType<Sliding>();
-    impl_->tables = engine::Object::FindObjectsOfType<TurnAndPause>();
     Goal::OnGoal.Add(impl_->onGoal);
 }
 
 PlanningWorld::~PlanningWorld() { Goal::OnGoal.Remove(impl_->onGoal); }
 
-void PlanningWorld::UseTrack(int track) {
-    if (track == impl_->track) return;
-    auto& tracks = impl_->world.tracks;
-    if (impl_->track >= 0 && impl_->track < static_cast<int>(tracks.size()))
-        tracks[static_cast<std::size_t>(impl_->track)]->DisableCollisions();
-    if (track >= 0 && track < static_cast<int>(tracks.size())) tracks[static_cast<std::size_t>(track)]->EnableCollisions();
-    impl_->track = track;
-}
+int PlanningWorld::track() const { return impl_->track; }
+
+ObstaclePoses PlanningWorld::Poses() const { return impl_->obstacles->Poses(); }
 
 Outcome PlanningWorld::Shoot(const Vec3& from, const Vec3& dir, float strength, const ObstaclePoses& obstacles,
                              float wait) {
@@ -189,9 +197,9 @@ Outcome PlanningWorld::Shoot(const Vec3& from, const Vec3& dir, float strength, 
     // The obstacles are put in place by a teleport in the step of the push (or the first
     // step of the wait); their own move in that step would start from where they stood
     // before, so they sit it out.
-    const std::vector<Rotating*>& turning = w.turning;
-    const std::vector<Sliding*>& sliding = w.sliding;
-    const std::vector<TurnAndPause*>& tables = w.tables;
+    const std::vector<Rotating*>& turning = w.obstacles->turning;
+    const std::vector<Sliding*>& sliding = w.obstacles->sliding;
+    const std::vector<TurnAndPause*>& tables = w.obstacles->tables;
     if (obstacles.turning.size() == turning.size())
         for (std::size_t i = 0; i < turning.size(); ++i) {
             turning[i]->transform().SetRotation(obstacles.turning[i]);
@@ -245,11 +253,8 @@ Outcome PlanningWorld::Shoot(const Vec3& from, const Vec3& dir, float strength, 
 
 std::vector<float> PlanningWorld::Waits(const ObstaclePoses& obstacles) const {
     std::vector<float> waits{0};
-    const std::vector<TurnAndPause*>& tables = impl_->tables;
+    const std::vector<TurnAndPause*>& tables = impl_->obstacles->tables;
     for (std::size_t i = 0; i < tables.size(); ++i) {
-        // Only the current track's colliders are enabled.
-        const auto* shape = tables[i]->gameObject().GetComponent<engine::CompoundCollider>();
-        if (!shape || !shape->enabled()) continue;
         const TurnSchedule& s = tables[i]->schedule;
         const float now = i < obstacles.turntables.size() ? obstacles.turntables[i] : tables[i]->Elapsed();
         const float cycle = s.Cycle();
@@ -268,12 +273,12 @@ std::vector<float> PlanningWorld::Waits(const ObstaclePoses& obstacles) const {
 Vec3 ShotPlanner::StartOf(int track) const { return fields_[static_cast<std::size_t>(track)].blueprint.start.position; }
 
 Shot ShotPlanner::Plan(int track, const Vec3& ballPosition, const ObstaclePoses& obstacles) const {
-    PlanningWorld world(courseFile_);
-    return Plan(track, ballPosition, world, obstacles);
+    PlanningWorld world(courseFile_, track);
+    return Plan(ballPosition, world, obstacles);
 }
 
-Shot ShotPlanner::Plan(int track, const Vec3& ballPosition, PlanningWorld& world, const ObstaclePoses& obstacles) const {
-    world.UseTrack(track);
+Shot ShotPlanner::Plan(const Vec3& ballPosition, PlanningWorld& world, const ObstaclePoses& obstacles) const {
+    const int track = world.track();
     float wait = 0;
     auto trial = [&](const Vec3& dir, float strength) {
         const Outcome o = world.Shoot(ballPosition, dir, strength, obstacles, wait);

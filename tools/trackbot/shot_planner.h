@@ -1,6 +1,6 @@
 #pragma once
 // ShotPlanner: finds a good shot from a resting ball by trying candidate shots in a physics
-// world of its own: the same course built the same way, the same ball, the same force.
+// world of its own: the same track built the same way, the same ball, the same force.
 // A candidate that drops into the goal wins; otherwise the one that ends nearest the hole
 // along the fairway (a distance over the track's tiles, so dog-legs are measured around
 // the corner) and still on the play area.
@@ -15,6 +15,10 @@
 #include "game/scenes/track_kit/course_data.h"
 #include "game/scenes/track_kit/track_blueprint.h"
 
+namespace engine {
+class Object;
+}
+
 namespace trackbot {
 
 struct Shot {
@@ -25,16 +29,16 @@ struct Shot {
     float remaining = 0;    // fairway distance left after the trial
 };
 
-/// Where the moving obstacles stand, in the order the course builds them: the turning ones'
-/// rotations, the sliding ones' time into their swing and the turntables' time into their
-/// schedule. Empty: wherever they are.
+/// Where one track's moving obstacles stand, in the order the track builds them: the
+/// turning ones' rotations, the sliding ones' time into their swing and the turntables' time
+/// into their schedule. Empty: wherever they are.
 struct ObstaclePoses {
     std::vector<engine::Quat> turning;
     std::vector<float> sliding;
     std::vector<float> turntables;
 
-    /// The poses in the running engine's scenes now.
-    static ObstaclePoses Now();
+    /// The poses of the obstacles under `track` (its object) now.
+    static ObstaclePoses Of(const engine::Object& track);
     bool empty() const { return turning.empty() && sliding.empty() && turntables.empty(); }
 };
 
@@ -45,25 +49,27 @@ struct Outcome {
     engine::Vec3 rest{0, 0, 0};
 };
 
-/// The course built in a physics world of its own, for trying shots. It runs its own
-/// Engine: while it exists no other Engine may.
+/// One track of the course built in a physics world of its own, for trying shots: nothing of
+/// the other tracks is in it, so what it finds on a track depends on that track alone. It runs
+/// its own Engine: while it exists no other Engine may.
 class PlanningWorld {
 public:
-    explicit PlanningWorld(const std::filesystem::path& courseFile);
+    PlanningWorld(const std::filesystem::path& courseFile, int track);
     ~PlanningWorld();
     PlanningWorld(const PlanningWorld&) = delete;
     PlanningWorld& operator=(const PlanningWorld&) = delete;
 
-    /// Switches the colliders to `track` (only its pieces take part).
-    void UseTrack(int track);
+    int track() const;
+    /// Where the track's moving obstacles stand now.
+    ObstaclePoses Poses() const;
     /// Puts the ball at rest at `from` (and the obstacles as `obstacles` says, unless empty),
     /// waits `wait` seconds (a turntable may carry it meanwhile) and hits it as Ball::Hit
     /// does; watches until it rests, drops in, falls off, or 15 s pass. A ball still moving
     /// when the wait is over cannot be hit: the outcome is then off the play area.
     Outcome Shoot(const engine::Vec3& from, const engine::Vec3& direction, float strength,
                   const ObstaclePoses& obstacles = {}, float wait = 0);
-    /// Seconds to wait from the moment `obstacles` describes for a shot worth trying on the
-    /// current track: 0, and a moment into each of the next rests of its turntables.
+    /// Seconds to wait from the moment `obstacles` describes for a shot worth trying: 0, and a
+    /// moment into each of the next rests of the track's turntables.
     std::vector<float> Waits(const ObstaclePoses& obstacles) const;
 
 private:
@@ -78,8 +84,10 @@ public:
     /// The shot to take on `track` from a ball resting at `ball`, with the moving obstacles
     /// standing as `obstacles` says when it is taken (builds a planning world for the call).
     Shot Plan(int track, const engine::Vec3& ball, const ObstaclePoses& obstacles = {}) const;
-    /// The same in a planning world the caller keeps (switched to `track` here).
-    Shot Plan(int track, const engine::Vec3& ball, PlanningWorld& world, const ObstaclePoses& obstacles = {}) const;
+    /// The same in a planning world of the track that the caller keeps.
+    Shot Plan(const engine::Vec3& ball, PlanningWorld& world, const ObstaclePoses& obstacles = {}) const;
+
+    const std::filesystem::path& courseFile() const { return courseFile_; }
 
     /// Where the ball starts on `track`.
     engine::Vec3 StartOf(int track) const;

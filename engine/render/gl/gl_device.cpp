@@ -147,6 +147,10 @@ struct PassView {
     float pixelSpan = 0;    // one pixel in world units one unit ahead of the eye; 0: thin things as they are
 };
 
+// An interface of about two screens' worth of triangles is kept aside once it has stayed the
+// same for a frame; a light or changing one is drawn directly.
+constexpr float kKeepOverlayScreens = 2.0f;
+
 // A framebuffer drawn into a colour and a depth renderbuffer of `samples` samples (0: one);
 // whether the driver takes it. It is left bound.
 bool MakeRenderbufferTarget(GLuint& fbo, GLuint& color, GLuint& depth, GLsizei samples, GLenum colorFormat,
@@ -169,9 +173,11 @@ struct GlDevice::Impl {
     GlDeviceOptions options;
     bool ok = false;
     bool abandoned = false;  // the context is gone: its names are dead and never deleted
-    Program shadow, sky, overlay, maskOverlay, plainOverlay, composite, viewComposite;
+    Program shadow, sky, overlay, maskOverlay, plainOverlay, composite;
     // The view can be sampled as the bytes it stores (ES targets are not sRGB; desktop ones
-    // need EXT_texture_sRGB_decode), so a kept interface is laid over it as it is copied.
+    // need EXT_texture_sRGB_decode), so a kept interface is laid over it as it is copied
+    // (then `composite` does that in one pass; otherwise it blends the kept interface over
+    // the copied view).
     bool viewSampledRaw = false;
     std::unordered_map<LitFeatures, LitProgram> litPrograms;
     bool failed = false;  // a variant failed to build (logged once)
@@ -229,6 +235,10 @@ struct GlDevice::Impl {
     // it makes the driver finish that program for the view without touching the kept one.
     GLuint prepareFbo = 0, prepareColor = 0, prepareDepth = 0;
     int prepareShadowPasses = 0;
+    // The ways a frame reaches the window that have been drawn once into its unshown back
+    // buffer (see RehearseCompose).
+    bool composedDirect = false, composedKept = false;
+    bool skyPrepared = false;  // the sky has been drawn into the preparing target
 
     std::string Init();
     ~Impl();
@@ -247,6 +257,7 @@ struct GlDevice::Impl {
     bool Prepare(const FrameData& f, const OverlayBatch& batch, double budgetSeconds);
     bool FirstDraw(const FrameData& f, const engine::DrawItem& item) const;
     void EnsurePrepareTarget();
+    bool RehearseCompose(const OverlayBatch& batch);
     void DrawSky(const FrameData& f, const Mat4& viewProj);
     void DrawScene(const FrameData& f, const PassView& view, bool withTransparent, float reach = 0);
     void DrawItem(const FrameData& f, const engine::DrawItem& item, const PassView& view);
@@ -270,16 +281,24 @@ std::string GlDevice::Impl::Init() {
     if (!Build(maskOverlay, kOverlayVertex, kOverlayFragment, options.es, error, kOverlayMaskDefines))
         return "overlay program: " + error;
     if (!Build(plainOverlay, kOverlayVertex, kOverlayFragment, options.es, error)) return "overlay program: " + error;
-    if (!Build(composite, kCompositeVertex, kCompositeFragment, options.es, error)) return "composite program: " + error;
-    if (!Build(viewComposite, kCompositeVertex, kViewCompositeFragment, options.es, error))
-        return "composite program: " + error;
-    glUseProgram(viewComposite.id);
-    glUniform1i(viewComposite.U("uView"), 1);
+    // Only the program that lays a kept interface over the view the way this device can: each
+    // program built costs the software renderer memory for its code, used or not.
     viewSampledRaw = !srgbTargets || HasExtension("GL_EXT_texture_sRGB_decode");
-    // The plainest lit variant proves the shared source builds here.
+    if (!Build(composite, kCompositeVertex, viewSampledRaw ? kViewCompositeFragment : kCompositeFragment, options.es, error))
+        return "composite program: " + error;
+    if (viewSampledRaw) {
+        glUseProgram(composite.id);
+        glUniform1i(composite.U("uView"), 1);
+    }
+    // The plainest lit variant proves the shared source builds here; the scenes draw other
+    // variants, so it goes again (a scene that draws it builds it anew).
     if (!UseLit(kLitLighting | kLitVertexColor, FrameData{}, PassView{})) return "lit program: see the log";
+    if (const auto proof = litPrograms.find(kLitLighting | kLitVertexColor); proof != litPrograms.end()) {
+        glDeleteProgram(proof->second.program.id);
+        litPrograms.erase(proof);
+    }
 
-    for (Program* p : {&overlay, &maskOverlay, &composite, &viewComposite}) {
+    for (Program* p : {&overlay, &maskOverlay, &composite}) {
         glUseProgram(p->id);
         glUniform1i(p->U("uTexture"), 0);
     }
@@ -352,7 +371,7 @@ GlDevice::Impl::~Impl() {
     glDeleteTextures(1, &whiteTex);
     glDeleteTextures(1, &dummyDepth);
     glDeleteTextures(1, &dummyCube);
-    for (Program* p : {&shadow, &sky, &overlay, &maskOverlay, &plainOverlay, &composite, &viewComposite})
+    for (Program* p : {&shadow, &sky, &overlay, &maskOverlay, &plainOverlay, &composite})
         if (p->id) glDeleteProgram(p->id);
     for (auto& [features, p] : litPrograms)
         if (p.program.id) glDeleteProgram(p.program.id);
@@ -459,7 +478,7 @@ void GlDevice::Impl::ComposeOnto(GLuint fbo, const OverlayBatch& batch) {
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
         glDisable(GL_BLEND);
-        glUseProgram(viewComposite.id);
+        glUseProgram(composite.id);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, sceneColor);
         glActiveTexture(GL_TEXTURE0);
@@ -1099,6 +1118,18 @@ bool GlDevice::Impl::Prepare(const FrameData& f, const OverlayBatch& batch, doub
         const PassView view = CameraView(f);
         bool bound = false;
         bool stopped = false;
+        auto bind = [&] {
+            if (bound) return;
+            EnsurePrepareTarget();
+            glBindFramebuffer(GL_FRAMEBUFFER, prepareFbo);
+            glViewport(0, 0, 4, 4);
+            if (srgbTargets) glEnable(GL_FRAMEBUFFER_SRGB);
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, shadowValid ? shadowTex : dummyDepth);
+            glActiveTexture(GL_TEXTURE0);
+            ++passSerial;
+            bound = true;
+        };
         auto prepare = [&](const std::vector<engine::DrawItem>& items, bool transparent) {
             for (const engine::DrawItem& item : items) {
                 if (stopped || !FirstDraw(f, item)) continue;
@@ -1106,17 +1137,7 @@ bool GlDevice::Impl::Prepare(const FrameData& f, const OverlayBatch& batch, doub
                     stopped = true;
                     return;
                 }
-                if (!bound) {
-                    EnsurePrepareTarget();
-                    glBindFramebuffer(GL_FRAMEBUFFER, prepareFbo);
-                    glViewport(0, 0, 4, 4);
-                    if (srgbTargets) glEnable(GL_FRAMEBUFFER_SRGB);
-                    glActiveTexture(GL_TEXTURE1);
-                    glBindTexture(GL_TEXTURE_2D, shadowValid ? shadowTex : dummyDepth);
-                    glActiveTexture(GL_TEXTURE0);
-                    ++passSerial;
-                    bound = true;
-                }
+                bind();
                 // The state the view's pass draws it with (see DrawScene).
                 glEnable(GL_DEPTH_TEST);
                 glDepthFunc(GL_LEQUAL);
@@ -1133,6 +1154,13 @@ bool GlDevice::Impl::Prepare(const FrameData& f, const OverlayBatch& batch, doub
             }
         };
         prepare(f.opaque, false);
+        // The sky, drawn after the opaque things in every view.
+        if (!stopped && !skyPrepared && more()) {
+            bind();
+            DrawSky(f, view.viewProj);
+            skyPrepared = true;
+            ++pieces;
+        }
         prepare(f.transparent, true);
         if (bound) {
             glDepthMask(GL_TRUE);
@@ -1152,7 +1180,39 @@ bool GlDevice::Impl::Prepare(const FrameData& f, const OverlayBatch& batch, doub
         ++prepareShadowPasses;
         return done();
     }
+    if (RehearseCompose(batch)) return done();
     return true;
+}
+
+// The copy of the view to the window and the interface drawn over it, once each way a frame
+// may take (the interface drawn directly, or kept aside and laid over the view), drawn into
+// the window's back buffer without showing it. A software driver builds the code of each
+// program for each target format at its first draw there: 100 ms and more for these, which
+// would otherwise land in the first frames shown. The next frame shown covers the whole
+// back buffer again. Not in the browser, which shows whatever is drawn into its canvas.
+bool GlDevice::Impl::RehearseCompose(const OverlayBatch& batch) {
+#if defined(__EMSCRIPTEN__)
+    (void)batch;
+    return false;
+#else
+    if (!sceneFbo) return false;
+    if (!composedDirect) {
+        composedDirect = true;
+        overlayFromKept = false;
+        ComposeOnto(0, batch);
+        return true;
+    }
+    if (!composedKept && CoveredScreens(batch) >= kKeepOverlayScreens) {
+        composedKept = true;
+        KeepOverlay(batch);
+        overlayFromKept = true;
+        ComposeOnto(0, batch);
+        // Drawn again from the frame's own interface when one is kept.
+        overlayKept = overlayFromKept = false;
+        return true;
+    }
+    return false;
+#endif
 }
 
 // [SECTION] GlDevice
@@ -1211,9 +1271,6 @@ void GlDevice::DrawFrame(const FrameData& f, const OverlayBatch& overlay) {
         d.overlayKept = false;
         d.overlayScreens = CoveredScreens(overlay);
     }
-    // Kept from about two screens' worth of interface, once it has stayed the same for a
-    // frame; a light or changing one is drawn directly.
-    constexpr float kKeepOverlayScreens = 2.0f;
     d.overlayFromKept = !f.overlayChanged && d.overlayScreens >= kKeepOverlayScreens;
     if (d.overlayFromKept && !d.overlayKept) d.KeepOverlay(overlay);
     d.ComposeOnto(0, overlay);
@@ -1308,13 +1365,14 @@ void GlDevice::StartPreparing() { impl_->prepareShadowPasses = 0; }
 
 DeviceWork GlDevice::work() const { return impl_->work; }
 
-void GlDevice::DrawCover(Color color, int width, int height) {
+void GlDevice::DrawCover(Color color, int width, int height, const QualityLevel& quality) {
     Impl& d = *impl_;
     if (!d.ok) return;
     ++d.frameNo;
-    // At the scale the view is drawn at now: the next frame's view keeps its targets.
-    const float scale = d.width > 0 ? static_cast<float>(d.viewWidth) / static_cast<float>(d.width) : 1.0f;
-    d.EnsureTargets(width, height, d.samples < 0 ? 0 : d.samples, scale);
+    // The targets the next frames draw into: made once, at their size and samples. (Made at
+    // the window's size here, they were made again at the first frame: both pairs at once
+    // were the start-up's peak of memory.)
+    d.EnsureTargets(width, height, quality.antiAliasing, quality.renderScale);
     // Kept in the view's target too, so a screenshot meanwhile shows what is on screen;
     // both targets store the colour as given (no sRGB conversion while clearing).
     glDisable(GL_SCISSOR_TEST);

@@ -45,7 +45,7 @@ public:
     bool Prepare(const FrameData& frame, const OverlayBatch& overlay, double budgetSeconds) override;
     void StartPreparing() override;
     DeviceWork work() const override;
-    void DrawCover(Color color, int width, int height) override;
+    void DrawCover(Color color, int width, int height, const QualityLevel& quality) override;
     /// The MSAA sample count in use (after clamping to what the GPU offers).
     int samples() const;
     /// The size the 3D view is drawn at (the window's, times the render scale).

@@ -2,6 +2,7 @@
 // screenshots and the OpenGL ES shader sources.
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <utility>
@@ -443,41 +444,53 @@ TEST_F(GlEsTest, ShadersBuildAsOpenGlEs3AndDraw) {
 }
 
 TEST_F(GlTest, AFirstSceneIsPreparedBehindAPlainScreenOfTheSkysColour) {
-    const auto scene = render_scene::BuildTestScene();
-    const auto& camera = *scene.camera->GetComponent<engine::Camera>();
-    renderer->ShowCoverWhilePreparing(0);  // no time budget: a piece of the work a frame
+    for (int level : {1, 2}) {  // Medium: the view drawn smaller; High: multisampled
+        StartEngine();
+        engine::QualitySettings::SetQualityLevel(level);
+        const engine::QualityLevel& quality = engine::QualitySettings::current();
+        SCOPED_TRACE(quality.name);
+        const auto scene = render_scene::BuildTestScene();
+        const auto& camera = *scene.camera->GetComponent<engine::Camera>();
+        renderer->ShowCoverWhilePreparing(0);  // no time budget: a piece of the work a frame
 
-    // At once, before any frame: the sky's colour at the horizon, for nothing drawn or built.
-    PixelImage cover;
-    ASSERT_TRUE(renderer->ReadLastFrame(cover));
-    EXPECT_TRUE(renderer->lastFramePresented());
-    EXPECT_TRUE(renderer->preparing());
-    EXPECT_EQ(renderer->lastFrameWork().programsBuilt + renderer->lastFrameWork().meshesAdded, 0u);
-    const Color sky = engine::RenderSettings::skyHorizon;
-    for (const auto& [x, y] : {std::pair{0, 0}, {kWidth / 2, kHeight / 2}, {kWidth - 1, kHeight - 1}})
-        EXPECT_LT(Distance(cover.At(x, y), sky), 0.02f) << x << "," << y;
+        // At once, before any frame: the sky's colour at the horizon, for nothing drawn or built.
+        PixelImage cover;
+        ASSERT_TRUE(renderer->ReadLastFrame(cover));
+        EXPECT_TRUE(renderer->lastFramePresented());
+        EXPECT_TRUE(renderer->preparing());
+        EXPECT_EQ(renderer->lastFrameWork().programsBuilt + renderer->lastFrameWork().meshesAdded, 0u);
+        const Color sky = engine::RenderSettings::skyHorizon;
+        for (const auto& [x, y] : {std::pair{0, 0}, {kWidth / 2, kHeight / 2}, {kWidth - 1, kHeight - 1}})
+            EXPECT_LT(Distance(cover.At(x, y), sky), 0.02f) << x << "," << y;
+        // The view's targets are already those the level draws into, not the window's size
+        // without samples (made again at the first frame, both sets held at once).
+        EXPECT_EQ(gl->viewWidth(), static_cast<int>(std::lround(static_cast<float>(kWidth) * quality.renderScale)));
+        EXPECT_EQ(gl->samples() > 0, quality.antiAliasing > 1);
 
-    // Behind it, the scene's programs and meshes; the cover stays.
-    std::uint64_t programs = 0, meshes = 0;
-    int frames = 0;
-    while (renderer->preparing() && frames++ < 60) {
-        engine->Frame(1.0f / 60.0f);
-        if (!renderer->preparing()) break;
-        EXPECT_FALSE(renderer->lastFramePresented());
-        programs += renderer->lastFrameWork().programsBuilt;
-        meshes += renderer->lastFrameWork().meshesAdded;
+        // Behind it, the scene's programs and meshes; the cover stays.
+        std::uint64_t programs = 0, meshes = 0;
+        int frames = 0;
+        while (renderer->preparing() && frames++ < 60) {
+            engine->Frame(1.0f / 60.0f);
+            if (!renderer->preparing()) break;
+            EXPECT_FALSE(renderer->lastFramePresented());
+            ASSERT_TRUE(renderer->ReadLastFrame(cover));
+            EXPECT_LT(Distance(cover.At(kWidth / 2, kHeight / 2), sky), 0.02f) << "frame " << frames;
+            programs += renderer->lastFrameWork().programsBuilt;
+            meshes += renderer->lastFrameWork().meshesAdded;
+        }
+        ASSERT_FALSE(renderer->preparing());
+        EXPECT_GT(programs, 0u);
+        EXPECT_GT(meshes, 0u);
+
+        // Then the scene, whole, with nothing left to build for it.
+        EXPECT_TRUE(renderer->lastFramePresented());
+        EXPECT_EQ(renderer->lastFrameWork().programsBuilt, 0u);
+        EXPECT_EQ(renderer->lastFrameWork().meshesAdded, 0u);
+        PixelImage image;
+        ASSERT_TRUE(renderer->ReadLastFrame(image));
+        const Color box = PixelOf(image, camera, {0, 0.5f, -0.5f});
+        EXPECT_GT(box.r, 0.5f);
+        EXPECT_LT(box.g, box.r * 0.5f);
     }
-    ASSERT_FALSE(renderer->preparing());
-    EXPECT_GT(programs, 0u);
-    EXPECT_GT(meshes, 0u);
-
-    // Then the scene, whole, with nothing left to build for it.
-    EXPECT_TRUE(renderer->lastFramePresented());
-    EXPECT_EQ(renderer->lastFrameWork().programsBuilt, 0u);
-    EXPECT_EQ(renderer->lastFrameWork().meshesAdded, 0u);
-    PixelImage image;
-    ASSERT_TRUE(renderer->ReadLastFrame(image));
-    const Color box = PixelOf(image, camera, {0, 0.5f, -0.5f});
-    EXPECT_GT(box.r, 0.5f);
-    EXPECT_LT(box.g, box.r * 0.5f);
 }

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -89,6 +91,7 @@ protected:
             parLabel = par->AddComponent<engine::Label>();
             gm->parMessage = par;
             gm->currentHitsText = engine::ui::CreateLabel("Hits", canvas, "", {0, 0}, {100, 50});
+            gm->scoreboard.totalValue = engine::ui::CreateLabel("Total", canvas, "", {0, 0}, {100, 50});
             gm->guiManager.hitButton = shot;
             gm->guiManager.pauseScene = "Pause";
             ball = course.ball.Get();
@@ -361,6 +364,10 @@ struct ResumeRow {
     int progress;  // the play-through's total after loading
 };
 
+// A row goes by its saved file's name in the test listings (CTest names each case after it),
+// the same from build to build.
+void PrintTo(const ResumeRow& row, std::ostream* os) { *os << row.fixture; }
+
 class ResumeFlow : public CourseFlow, public ::testing::WithParamInterface<ResumeRow> {};
 
 TEST_P(ResumeFlow, ResumesAsTheStateSays) {
@@ -374,6 +381,7 @@ TEST_P(ResumeFlow, ResumesAsTheStateSays) {
     EXPECT_EQ(Time::timeScale, row.timeScale);
     EXPECT_EQ(gm->replayMessage->activeSelf(), row.replayNotice);
     EXPECT_EQ(ScoreManager::Instance().GetLevelProgress(0), row.progress);
+    EXPECT_EQ(gm->scoreboard.totalValue->text(), std::to_string(row.progress)) << "the scoreboard's total";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -73,26 +73,31 @@ public:
     const kit::CourseDef& course() const { return course_; }
     kit::TrackBlueprint Blueprint(int track) const { return kit::BuildTrackBlueprint(course_, track); }
 
-    // Plays one shot in a fresh course scene whose saved game has the ball resting at the
-    // shot's place on its track.
-    Outcome Play(const Shot& shot) const {
+    // A course scene resumed from a saved game with the ball at rest at `from` on `track`, one
+    // stroke taken on each track before it and `hits` on this one.
+    struct Resumed {
+        engine::testing::TempDataFolder folder;
+        engine::testing::TestWorld world;
+        GameManager* gm = nullptr;
+        Ball* ball = nullptr;
+    };
+    void Resume(Resumed& r, int track, const Vec3& from, const Vec3& facing, int hits) const {
         ScoreManager::ResetForTests();
         SettingsManager::ResetForTests();
         AudioManager::ResetForTests();
-        engine::testing::TempDataFolder folder;
-        engine::testing::TestWorld world;
-        world.engine().AddSystem<engine::PhysicsWorld>();
+        r.world.engine().AddSystem<engine::PhysicsWorld>();
         GameStateData saved;
-        saved.currentTrackId = shot.track;
-        for (int i = 0; i < shot.track; ++i) saved.trackHits.Add(1);
+        saved.currentTrackId = track;
+        for (int i = 0; i < track; ++i) saved.trackHits.Add(1);
+        saved.currentTrackHits = hits;
         saved.state = GameStateData::State::OnTrack;
-        saved.SetBallPosition(shot.from);
-        saved.SetCameraRotation(engine::math::LookRotation(shot.direction, engine::math::kUp));
+        saved.SetBallPosition(from);
+        saved.SetCameraRotation(engine::math::LookRotation(facing, engine::math::kUp));
         Savable<GameStateData>(std::string(GameManager::saveLocation[static_cast<std::size_t>(level())])).Save(saved);
 
-        GameManager* gm = nullptr;
-        Ball* ball = nullptr;
-        world.Build([&] {
+        GameManager*& gm = r.gm;
+        Ball*& ball = r.ball;
+        r.world.Build([&] {
             game::CourseWorld built = game::BuildCourseWorld(file_);
             Object* canvas = engine::ui::CreateCanvas("HUD", {1920, 1080});
             auto* slider = engine::ui::CreateSlider("Strength", canvas, {0, 0}, {400, 60});
@@ -106,6 +111,16 @@ public:
             gm->guiManager.pauseScene = "Pause";
             ball = built.ball.Get();
         });
+    }
+
+    // Plays one shot in a fresh course scene whose saved game has the ball resting at the
+    // shot's place on its track.
+    Outcome Play(const Shot& shot) const {
+        Resumed r;
+        Resume(r, shot.track, shot.from, shot.direction, 0);
+        engine::testing::TestWorld& world = r.world;
+        GameManager* gm = r.gm;
+        Ball* ball = r.ball;
         auto* body = ball->gameObject().GetComponent<engine::Rigidbody>();
         const bool placed = world.StepUntil(
             [&] { return gm->guiManager.UiState() == UIState::AimView && body->IsSleeping(); }, 200, kFrame);
@@ -235,5 +250,25 @@ TEST(CupShots, AngledAndFastLipsOnLaterTracksEitherHoleOrRollOnNoneHovers) {
     EXPECT_GT(tally.goals, 0) << tally.table.str();
     EXPECT_GT(tally.misses, 0) << tally.table.str();
     std::cout << tally.table.str();
+    CleanUp();
+}
+
+// A game saved with the ball at rest on the first park cup's lip, its centre over the
+// opening (as a ball that came to rest there used to be saved): resumed, the ball drops in
+// and the track ends in goal with the strokes already taken.
+TEST(CupShots, ABallSavedOnTheLipDropsInWhenTheGameResumes) {
+    CupShots park("park.json");
+    const kit::TrackBlueprint bp = park.Blueprint(0);
+    const float holeRadius = park.course().kit.holeRadius, ballRadius = park.course().kit.ballRadius;
+    const Vec3 toStart = glm::normalize(Vec3(bp.start.position.x - bp.holeCenter.x, 0, bp.start.position.z - bp.holeCenter.z));
+    for (float offset : {0.95f, 0.98f}) {
+        SCOPED_TRACE(offset);
+        const Vec3 onLip = bp.holeCenter + toStart * (offset * holeRadius) + Vec3(0, ballRadius, 0);
+        CupShots::Resumed r;
+        park.Resume(r, 0, onLip, -toStart, 1);
+        EXPECT_TRUE(r.world.StepUntil([&] { return r.gm->InGoal(); }, 150, kFrame))
+            << "rests at " << r.ball->transform().position().x << ", " << r.ball->transform().position().z;
+        EXPECT_EQ(r.gm->CurrentTrackHits(), 1);
+    }
     CleanUp();
 }

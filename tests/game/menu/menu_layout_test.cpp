@@ -115,6 +115,16 @@ void ExpectTextFits(const std::string& path) {
     }
 }
 
+// The card's title and its record's caption each keep to one line, whatever the course is called.
+void ExpectOneLineTitleAndCaption(const char* card) {
+    for (const char* part : {"/Title", "/BestCaption"}) {
+        Object* o = Object::Find(std::string(card) + part);
+        ASSERT_NE(o, nullptr) << card << part;
+        const auto* label = o->GetComponent<engine::Label>();
+        EXPECT_LT(label->preferredSize().y, 1.6f * label->fontSize) << card << ": \"" << label->text() << "\" wraps";
+    }
+}
+
 // A label's type on screen, in pixels.
 float TypeSize(const std::string& path) {
     Object* o = Object::Find(path);
@@ -169,6 +179,8 @@ TEST_F(MenuLayoutTest, EveryScreenShapeGetsAFittingMenuAndATurnLaysItOutAgain) {
             SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y << (pass ? " rooftops" : " park"));
             Turn(screen);
             ExpectFittingMenu(shown, screen);
+            ExpectOneLineTitleAndCaption(kParkCard);
+            ExpectOneLineTitleAndCaption(kRooftopsCard);
             EXPECT_TRUE(Inside(ScreenRectOf("NewGameCanvas/NewGameDialog/Panel"), screen));
             EXPECT_TRUE(Inside(ScreenRectOf("NoticeCanvas/DataNotice/Panel"), screen));
             EXPECT_TRUE(Inside(ScreenRectOf("NoticeCanvas/DataNotice/Panel/OkButton"), screen));
@@ -230,6 +242,16 @@ TEST_F(MenuLayoutTest, LargerTextGrowsTheMenuAsFarAsItFitsEitherWayUp) {
         EXPECT_GE(TypeSize(std::string(kParkCard) + "/Title"), title - 0.5f) << "the card's title never gets smaller";
         ExpectFittingMenu(kParkCard, r.screen);
         ExpectTextFits(kParkCard);
+        ExpectTextFits(kRooftopsCard);
+        ExpectOneLineTitleAndCaption(kParkCard);
+        ExpectOneLineTitleAndCaption(kRooftopsCard);
+        // A short card keeps its "Practice" button on the picture, clear of the title.
+        const Rect practice = ScreenRectOf(std::string(kParkCard) + "/PracticeButton");
+        const Rect picture = ScreenRectOf(std::string(kParkCard) + "/Picture");
+        EXPECT_TRUE(practice.x >= picture.x - 0.5f && practice.y >= picture.y - 0.5f &&
+                    practice.x + practice.width <= picture.x + picture.width + 0.5f &&
+                    practice.y + practice.height <= picture.y + picture.height + 0.5f)
+            << "Practice reaches " << picture.y - practice.y << " px below the picture";
         ExpectTextFits("MenuCanvas/ContinueButton");
         ExpectTextFits("MenuCanvas/NewGameButton");
         ExpectTextFits("NewGameCanvas/NewGameDialog/Panel");

@@ -3,13 +3,18 @@
 // course's saved game, the records, the bests and the achievements.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <string>
+#include <thread>
 #include <tuple>
+#include <vector>
 
 #include "engine/storage/atomic_file.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "game/course/game_state_data.h"
 #include "game/course/savable.h"
@@ -169,6 +174,36 @@ TEST(Practice, FromThePickerOnACardAndBackToThatCard) {
     TrackPicker* picker = pickers.front();
     picker->Open(1);
     ASSERT_TRUE(picker->IsOpen());
+    // Opening paints no track: each tile shows its sky at once and its track over the next
+    // frames, once a worker has painted it.
+    ASSERT_NE(picker->store, nullptr);
+    auto pictureOf = [&](int track) {
+        const engine::Object* tile = engine::Object::Find("Track " + std::to_string(track));
+        const engine::Image* image = tile ? tile->FindChild("Picture")->GetComponent<engine::Image>() : nullptr;
+        return image && image->sprite() ? picker->store->Get(image->sprite()->texture) : nullptr;
+    };
+    const int tracks = static_cast<int>(picker->courses[1]->tracks.size());
+    EXPECT_EQ(picker->picturesToCome(), static_cast<std::size_t>(tracks));
+    std::vector<engine::Bitmap> skies;
+    for (int track = 1; track <= tracks; ++track) {
+        const engine::Bitmap* picture = pictureOf(track);
+        ASSERT_NE(picture, nullptr) << track;
+        skies.push_back(*picture);
+    }
+    for (int i = 0; i < 5000 && picker->picturesToCome() > 0; ++i) {
+        g.Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(picker->picturesToCome(), 0u);
+    for (int track = 1; track <= tracks; ++track) {
+        const engine::Bitmap& sky = skies[static_cast<std::size_t>(track - 1)];
+        const engine::Bitmap* picture = pictureOf(track);
+        ASSERT_NE(picture, nullptr) << track;
+        EXPECT_GT(picture->version, sky.version) << track << ": the uploader sees the change";
+        EXPECT_EQ(picture->width, sky.width) << track;
+        EXPECT_EQ(picture->height, sky.height) << track;
+        EXPECT_NE(picture->pixels, sky.pixels) << track << ": the track painted over its sky";
+    }
     engine::Object* tile = engine::Object::Find("Track 3");
     ASSERT_NE(tile, nullptr);
     const auto name = tile->FindChild("Name")->GetComponent<engine::Label>()->text();

@@ -1,16 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <fstream>
-#include <thread>
 
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/services/local_remote_config.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
@@ -23,6 +19,7 @@
 #include "game/scenery/rotating.h"
 #include "game/scenery/seasonal_prop.h"
 #include "game/scenery/sun_control.h"
+#include "tests/support/file_remote_config.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_world.h"
 
@@ -249,13 +246,8 @@ TEST(Scenery, APropForAnotherPlatformSwitchesItselfOff) {
 
 TEST(Scenery, ChristmasPropsFollowTheRemoteSettings) {
     engine::testing::TempDataFolder folder;
-    const auto defaults = folder.File("defaults.json");
-    const auto remote = folder.File("remote.json");
-    std::ofstream(defaults) << R"({"ShowNews": false})";
     TestWorld world;
-    auto& config = world.engine().AddSystem<engine::LocalRemoteConfig>(
-        engine::RemoteConfigSettings{.defaultsFile = defaults, .source = remote.string()});
-    world.engine().RegisterSystemAs<engine::RemoteConfig>(&config);
+    engine::testing::FileRemoteConfig remote(world, folder, R"({"ShowNews": false})");
 
     Object* lights = nullptr;
     world.Build([&] {
@@ -264,25 +256,10 @@ TEST(Scenery, ChristmasPropsFollowTheRemoteSettings) {
     });
     EXPECT_FALSE(lights->activeSelf()) << "no setting: hidden";
 
-    int fetches = 0;
-    engine::Handler<const engine::ConfigResponse&> onFetch([&](const engine::ConfigResponse&) { ++fetches; });
-    config.FetchCompleted.Add(onFetch);
-    auto fetch = [&](const char* json) {
-        std::ofstream(remote) << json;
-        const int before = fetches;
-        config.FetchConfigs({}, {});
-        // The file is read on a worker thread: give it real time, within a bound.
-        for (int i = 0; i < 2000 && fetches == before; ++i) {
-            world.Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_GT(fetches, before);
-    };
-    fetch(R"({"christmas": true})");
+    ASSERT_TRUE(remote.Fetch(R"({"christmas": true})"));
     EXPECT_TRUE(lights->activeSelf());
-    fetch(R"({"christmas": false})");
+    ASSERT_TRUE(remote.Fetch(R"({"christmas": false})"));
     EXPECT_FALSE(lights->activeSelf());
-    config.FetchCompleted.Remove(onFetch);
 }
 
 }  // namespace

@@ -380,5 +380,61 @@ TEST(KitCup, FairPuttsDropFastBallsSkipOrLipOut) {
     }
 }
 
+// A ball at rest on the lip, its centre over the opening, topples in (a resumed game puts the
+// ball down where it was saved); one whose centre is beside the opening stays. At angles
+// that meet the rim's segments at their joints and in between.
+TEST(KitCup, ABallSetDownOverTheOpeningDropsInOneBesideItStays) {
+    KitStage s(kCupTrack);
+    const float holeRadius = s.parsed.course->kit.holeRadius;
+    const Vec3 centre = s.BallAt(2.5f, 3.5f);
+    struct Row {
+        float offset;  // of the ball's centre from the cup's, in hole radii
+        float degrees;
+        bool drops;
+    };
+    const Row rows[] = {
+        {0.5f, 0, true},   {0.9f, 17, true},   {0.95f, 45, true}, {0.98f, 0, true},
+        {0.98f, 30, true}, {0.98f, 100, true}, {1.05f, 0, false}, {1.05f, 62, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE("offset " + std::to_string(row.offset) + " at " + std::to_string(row.degrees) + " degrees");
+        const float a = row.degrees * engine::math::kDeg2Rad;
+        const Vec3 at = centre + Vec3(std::cos(a), 0, std::sin(a)) * (row.offset * holeRadius);
+        const KitStage::Roll roll = s.Shoot(at, kNorth, 0.0f, 5);
+        EXPECT_EQ(roll.holed, row.drops) << "ends " << glm::length(Vec3(roll.rest.x - centre.x, 0, roll.rest.z - centre.z))
+                                         << " from the cup's centre";
+        if (!row.drops) {
+            EXPECT_TRUE(roll.rested);
+        }
+    }
+}
+
+// Putts that die at the near lip, along the middle and ever nearer the rim, a little harder
+// each time: each one stops short or drops in, none comes to rest over the opening.
+TEST(KitCup, PuttsDyingAtTheLipStopShortOrDropNoneRestsOverTheOpening) {
+    KitStage s(kCupTrack);
+    const float holeRadius = s.parsed.course->kit.holeRadius;
+    const Vec3 centre = s.BallAt(2.5f, 3.5f);
+    for (float offset : {0.0f, 0.5f, 0.8f, 0.95f}) {
+        int dropped = 0, stoppedShort = 0;
+        for (int i = 0; i <= 44; ++i) {
+            const float speed = 0.40f + 0.005f * static_cast<float>(i);
+            SCOPED_TRACE("offset " + std::to_string(offset) + " speed " + std::to_string(speed));
+            const KitStage::Roll roll = s.Shoot(centre + Vec3(offset * holeRadius, 0, -0.3f), kNorth, speed, 5);
+            if (roll.holed) {
+                ++dropped;
+                continue;
+            }
+            ++stoppedShort;
+            EXPECT_TRUE(roll.rested);
+            // Between its corners the rim's polygon runs up to half a percent inside the radius.
+            EXPECT_GT(glm::length(Vec3(roll.rest.x - centre.x, 0, roll.rest.z - centre.z)), 0.99f * holeRadius)
+                << "at rest over the opening";
+        }
+        EXPECT_GT(dropped, 0) << offset;
+        EXPECT_GT(stoppedShort, 0) << offset;
+    }
+}
+
 }  // namespace
 }  // namespace kitstage

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/core/object.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/scenes/scenery_dressing.h"
+#include "tests/support/file_remote_config.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -16,7 +19,53 @@ std::shared_ptr<engine::Mesh> CloudsOf(engine::Object* layer) {
     return r ? r->mesh() : nullptr;
 }
 
+// The meshes drawn under an object, active or not.
+std::vector<std::shared_ptr<engine::Mesh>> MeshesUnder(const engine::Object* o) {
+    std::vector<std::shared_ptr<engine::Mesh>> out;
+    for (const auto* r : o->GetComponentsInChildren<engine::MeshRenderer>(true)) out.push_back(r->mesh());
+    return out;
+}
+
 }  // namespace
+
+// Out of season the decorations are an empty object; the season's first show makes them,
+// as they would have been made at once, and only that once.
+TEST(SceneryDressing, ChristmasDecorationsAreMadeTheFirstTimeTheSeasonShowsThem) {
+    engine::testing::TempDataFolder folder;
+    engine::testing::TestWorld world;
+    engine::testing::FileRemoteConfig remote(world, folder, R"({"christmas": false})");
+
+    const engine::Bounds slab{{-2, 0, -1}, {2, 0.3f, 1.5f}};
+    engine::Object* later = nullptr;
+    world.Build([&] { later = game::scenery::AddChristmasDecorations(engine::Object::Create("Track1"), slab, 7); });
+    ASSERT_NE(later, nullptr);
+    EXPECT_FALSE(later->activeSelf());
+    EXPECT_EQ(later->childCount(), 0) << "nothing made out of season";
+
+    ASSERT_TRUE(remote.Fetch(R"({"christmas": true})"));
+    ASSERT_TRUE(later->activeSelf());
+    const auto made = MeshesUnder(later);
+    ASSERT_EQ(made.size(), 3u) << "lights, presents and snow";
+    for (const auto& mesh : made) EXPECT_FALSE(mesh->vertices.empty());
+
+    // Made in season from the start: the same decorations, flake for flake.
+    engine::Object* atOnce = game::scenery::AddChristmasDecorations(engine::Object::Create("Track2"), slab, 7);
+    ASSERT_TRUE(atOnce->activeSelf());
+    const auto expected = MeshesUnder(atOnce);
+    ASSERT_EQ(expected.size(), made.size());
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        ASSERT_EQ(made[i]->vertices.size(), expected[i]->vertices.size()) << i;
+        for (std::size_t v = 0; v < made[i]->vertices.size(); ++v)
+            ASSERT_EQ(made[i]->vertices[v].position, expected[i]->vertices[v].position) << i << ": vertex " << v;
+    }
+
+    // The season off and on again shows what was made the first time.
+    ASSERT_TRUE(remote.Fetch(R"({"christmas": false})"));
+    EXPECT_FALSE(later->activeSelf());
+    ASSERT_TRUE(remote.Fetch(R"({"christmas": true})"));
+    EXPECT_TRUE(later->activeSelf());
+    EXPECT_EQ(MeshesUnder(later), made);
+}
 
 TEST(SceneryDressing, EveryCloudLayerDrawsOneMeshThatGoesWithTheLastLayer) {
     engine::testing::TestWorld world;
