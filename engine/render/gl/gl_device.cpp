@@ -217,7 +217,6 @@ struct GlDevice::Impl {
     bool shadowValid = false;
     Mat4 lightViewProj{1.0f};
     float shadowTexelWorld = 0, shadowDepthRange = 1;
-    Vec3 shadowToSun{0, 0, 0};  // the sun's direction the map is drawn for (see ShadowSun)
     std::uint64_t shadowDraws = 0;
     // The casters that stand still, drawn once; the live map starts from them.
     GLuint staticShadowFbo = 0, staticShadowTex = 0;
@@ -253,7 +252,6 @@ struct GlDevice::Impl {
     GLuint TextureFor(const Texture& texture);
     /// True when the map was drawn whole (not kept, not just patched where things moved).
     bool ShadowPass(const FrameData& f);
-    Vec3 ShadowSun(Vec3 toSun);
     bool Prepare(const FrameData& f, const OverlayBatch& batch, double budgetSeconds);
     bool FirstDraw(const FrameData& f, const engine::DrawItem& item) const;
     void EnsurePrepareTarget();
@@ -652,27 +650,27 @@ namespace {
 
 bool ShadowsDrawn(const FrameData& f) { return f.sunShadows && f.hasCamera && !f.opaque.empty(); }
 
-}  // namespace
-
-// A turning sun moves a fraction of a degree a second. The map follows it in steps instead
-// of every frame: a map drawn for the same light is kept, or patched only where something
-// moved, while a new direction redraws every caster. A step turns the shadow of a point
-// two metres above what it falls on by half a texel at most, so a step does not show.
-Vec3 GlDevice::Impl::ShadowSun(Vec3 toSun) {
-    constexpr float kTallestCaster = 2.0f;
-    const float step = shadowTexelWorld > 0 ? 0.5f * shadowTexelWorld / kTallestCaster : 0.0f;
-    // The shadow of a point h above the ground moves by about h * angle / sin(elevation)^2.
-    const float sinElevation = std::max(std::abs(toSun.y), 0.2f);
-    const float maxAngle = step * sinElevation * sinElevation;
-    if (glm::dot(toSun, shadowToSun) < std::cos(maxAngle)) shadowToSun = toSun;
-    return shadowToSun;
+// A course's sun turns a fraction of a degree a second. Its map is drawn for the direction
+// rounded to a quarter of a degree of elevation and of compass bearing, so the map stays the
+// same (kept, or patched only where something moved) for about a second at a time instead
+// of being drawn again every frame. A shadow is then off by at most 5 mm per metre of height
+// under even a low sun, well under a texel. Rounding keeps the map a function of the sun
+// alone: a fresh device draws the same picture.
+Vec3 ShadowSunDirection(Vec3 toSun) {
+    constexpr float kStep = 0.25f * math::kDeg2Rad;
+    auto round = [](float angle) { return std::round(angle / kStep) * kStep; };
+    const float elevation = round(std::asin(std::clamp(toSun.y, -1.0f, 1.0f)));
+    const float bearing = round(std::atan2(toSun.x, toSun.z));
+    return {std::cos(elevation) * std::sin(bearing), std::sin(elevation), std::cos(elevation) * std::cos(bearing)};
 }
+
+}  // namespace
 
 bool GlDevice::Impl::ShadowPass(const FrameData& f) {
     shadowValid = false;
     if (!ShadowsDrawn(f)) return false;
     EnsureShadow(std::max(256, f.quality.shadowResolution));
-    const Vec3 toSun = ShadowSun(f.toSun);
+    const Vec3 toSun = ShadowSunDirection(f.toSun);
 
     // The map covers what the camera sees (out to shadowDistance) of the part of the world
     // in play, so its texels are spent where the player looks. Its size moves in whole
