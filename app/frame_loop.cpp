@@ -41,12 +41,12 @@ bool FrameLoop::Step() {
     const auto frameStart = Clock::now();
     engine_.Frame(static_cast<float>(dt));
     // Stamped with the frame's own real time, the clock the load records and the game use.
+    const auto* renderer = engine::RenderSystem::Current();
     frameTimes_.Add(std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count(),
-                    engine::Time::realtimeSinceStartup);
+                    engine::Time::realtimeSinceStartup, !renderer || renderer->lastFramePresented());
     elapsed_ += dt;
     ++frames_;
     if (paced) {
-        const auto* renderer = engine::RenderSystem::Current();
         // Preparing a new scene shows nothing new either, but must not wait for input.
         const bool idle = renderer && !renderer->lastFramePresented() && !renderer->preparing();
         const auto budget = std::chrono::duration<double>(idle ? kIdleWaitSeconds : targetFrameSeconds_);

@@ -29,13 +29,17 @@ nlohmann::json FrameTimes::Summary() const {
                       [this](std::size_t a, std::size_t b) { return samples_[a] > samples_[b]; });
     nlohmann::json longest = nlohmann::json::array();
     for (std::size_t i = 0; i < listed; ++i)
-        longest.push_back({{"at", tidy(starts_[order[i]])}, {"ms", tidy(samples_[order[i]])}});
+        longest.push_back({{"at", tidy(starts_[order[i]])}, {"ms", tidy(samples_[order[i]])}, {"shown", shown_[order[i]]}});
+    double longestShown = 0;
+    for (std::size_t i = 0; i < samples_.size(); ++i)
+        if (shown_[i]) longestShown = std::max(longestShown, samples_[i]);
     return {{"frames", samples_.size()},
             {"meanMs", tidy(Mean())},
             {"medianMs", tidy(Percentile(50))},
             {"p95Ms", tidy(Percentile(95))},
             {"p99Ms", tidy(Percentile(99))},
             {"maxMs", tidy(Percentile(100))},
+            {"longestShownMs", tidy(longestShown)},
             {"longest", longest}};
 }
 

@@ -421,10 +421,12 @@ void GameManager::LoadGame() {
     }
 
     currentTrackId = record.currentTrackId;
+    // The records first: the scoreboard's total is read from them, and would otherwise leave
+    // out the last finished track until the next stroke.
     for (std::int32_t i = 0; i < record.trackHits.Count(); ++i) {
         const int hits = record.trackHits[static_cast<std::size_t>(i)];
-        scoreboard.UpdateValues(tracks, i, hits);
         ScoreManager::Instance().SetProgress(level, i, hits);
+        scoreboard.UpdateValues(tracks, i, hits);
     }
     if (Track* t = CurrentTrack()) t->EnableCollisions();
 

@@ -22,6 +22,8 @@ namespace {
 constexpr float kCardBody = 150;
 // A narrow card's body holds three lines: title, par, record.
 constexpr float kNarrowCardBody = 180;
+// The card's "Practice" button: its size and type, and the least height it takes on a short picture.
+constexpr float kPracticeWidth = 200, kPracticeHeight = 64, kPracticeType = 26, kPracticeLeast = 52;
 }  // namespace
 
 Metrics For(Vec2 units) {
@@ -275,6 +277,16 @@ void LayOutCard(Card& c, const Metrics& m, float pixelsPerUnit, bool paint) {
         FontSize(c.score, std::min(54.0f, body * 0.4f));
     }
     if (engine::RectTransform* pill = c.inProgress.Get()) pill->anchoredPosition = {pad * 0.6f, -m.pictureHeight + 16};
+    // The "Practice" button stays on the picture: a short picture (large text on a short
+    // screen) makes it a little smaller, then the menu's text steps down (see Clear).
+    if (engine::RectTransform* practice = c.practice.Get()) {
+        const float margin = std::clamp((m.pictureHeight - kPracticeHeight) * 0.5f, 8.0f, 16.0f);
+        const float height = std::clamp(m.pictureHeight - 2 * margin, kPracticeLeast, kPracticeHeight);
+        Place(c.practice, {margin, -margin}, {kPracticeWidth * height / kPracticeHeight, height});
+        if (auto* fill = practice->gameObject().GetComponent<engine::Image>()) fill->cornerRadius = height * 0.5f;
+        if (auto* label = practice->gameObject().GetComponentInChildren<engine::Label>())
+            label->fontSize = kPracticeType * height / kPracticeHeight;
+    }
 }
 
 }  // namespace
@@ -329,8 +341,15 @@ bool Clear(const Parts& p) {
         for (std::size_t j = i + 1; j < separate; ++j)
             if (Overlap(a, rects[j])) return false;
     }
-    for (const Card& c : p.cards)
+    for (const Card& c : p.cards) {
         if (!TextFits(c.card.Get())) return false;
+        const engine::RectTransform *practice = c.practice.Get(), *picture = c.picture.Get();
+        if (practice && picture && practice->gameObject().activeInHierarchy()) {
+            const engine::Rect in = practice->ScreenRect(), on = picture->ScreenRect();
+            if (in.x < on.x - 0.5f || in.y < on.y - 0.5f || in.xMax() > on.xMax() + 0.5f || in.yMax() > on.yMax() + 0.5f)
+                return false;
+        }
+    }
     return TextFits(p.continueButton.Get()) && TextFits(p.newGame.Get()) && TextFits(p.newGamePanel.Get());
 }
 

@@ -72,6 +72,8 @@ Metrics For(engine::Vec2 units);
 /// One course card and the carousel page holding it.
 struct Card {
     engine::Ref<engine::RectTransform> page, card, picture, title, par, best, score, inProgress;
+    /// The card's "Practice" button in the picture's top left corner (none on extra courses).
+    engine::Ref<engine::RectTransform> practice;
     /// The course has a record: its caption reads "BEST" over the total. Otherwise the
     /// caption says it was not played yet and there is no total.
     bool recorded = false;

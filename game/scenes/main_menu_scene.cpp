@@ -764,6 +764,11 @@ engine::BuildSteps Build(engine::Scene& /*scene*/, MainMenuSceneOptions options)
 
     TrackPicker* picker = practice::BuildTrackPicker(canvas, {cards[0], cards[1]}, controller, {courses[0], courses[1]},
                                {looks[0].title, looks[1].title}, store, pixelsPerUnit, startUnits);
+    // The built-in courses' cards lead the carousel; their "Practice" buttons sit on the picture.
+    for (int i = 0; i < 2; ++i)
+        if (cards[i])
+            if (Object* practiceButton = cards[i]->FindChild("PracticeButton"))
+                parts->cards[static_cast<std::size_t>(i)].practice = practiceButton->GetComponent<engine::RectTransform>();
 
     // "New Game" over a game in progress asks first.
     Object* askCanvas = ui::CreateCanvas("NewGameCanvas", kReference, 9);

@@ -272,5 +272,41 @@ TEST(PhysicsStepping, TimeScaleSetsTheNumberOfSteps) {
     }
 }
 
+// Ledges as meshes of their top face only: the face's far edge is an outer edge.
+void Ledge(const std::string& name, float x0, float x1) {
+    TriangleMesh mesh;
+    mesh.AddQuad({x0, 0, -0.5f}, {x0, 0, 0.5f}, {x1, 0, 0.5f}, {x1, 0, -0.5f});
+    Object* o = Object::Create(name);
+    auto* c = o->AddComponent<MeshCollider>();
+    c->SetMesh(std::move(mesh));
+    c->SetMaterial(FloorMaterial());
+}
+
+// A ball set down at rest with its centre a little past the brink of a ledge hangs on the
+// edge alone: it topples off (rolling resistance would hold it within about 2 mm of the
+// brink, and a slow topple would fall asleep on the way). A ball cradled between two
+// brinks, a gap narrower than itself, is held up by both and comes to rest there.
+TEST(RigidbodySleep, ABallPastTheBrinkOfALedgeTopplesOffOneCradledInAGapSleeps) {
+    for (float past : {0.001f, 0.003f}) {
+        SCOPED_TRACE(past);
+        PhysicsTestContext ctx;
+        Ledge("Ledge", -1.0f, 0.0f);
+        Rigidbody* ball = ctx.Ball({past, kBallRadius, 0});
+        for (int i = 0; i < 300 && ball->transform().position().y > -0.5f; ++i) {
+            ctx.Step();
+            ASSERT_FALSE(ball->IsSleeping()) << "asleep on the brink at x " << ball->transform().position().x;
+        }
+        EXPECT_LT(ball->transform().position().y, -0.5f) << "still on the ledge";
+    }
+    PhysicsTestContext ctx;
+    Ledge("Left", -1.0f, -0.03f);
+    Ledge("Right", 0.03f, 1.0f);
+    const float sunk = kBallRadius * std::cos(std::asin(0.03f / kBallRadius));  // resting on both edges
+    Rigidbody* ball = ctx.Ball({0.0005f, sunk, 0});
+    ASSERT_GT(StepUntilAsleep(ctx, *ball, 200), 0) << "no rest in the gap";
+    EXPECT_NEAR(ball->transform().position().x, 0.0f, 0.005f);
+    EXPECT_NEAR(ball->transform().position().y, sunk, 0.002f);
+}
+
 }  // namespace
 }  // namespace engine::testing

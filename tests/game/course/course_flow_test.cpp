@@ -91,6 +91,7 @@ protected:
             parLabel = par->AddComponent<engine::Label>();
             gm->parMessage = par;
             gm->currentHitsText = engine::ui::CreateLabel("Hits", canvas, "", {0, 0}, {100, 50});
+            gm->scoreboard.totalValue = engine::ui::CreateLabel("Total", canvas, "", {0, 0}, {100, 50});
             gm->guiManager.hitButton = shot;
             gm->guiManager.pauseScene = "Pause";
             ball = course.ball.Get();
@@ -380,6 +381,7 @@ TEST_P(ResumeFlow, ResumesAsTheStateSays) {
     EXPECT_EQ(Time::timeScale, row.timeScale);
     EXPECT_EQ(gm->replayMessage->activeSelf(), row.replayNotice);
     EXPECT_EQ(ScoreManager::Instance().GetLevelProgress(0), row.progress);
+    EXPECT_EQ(gm->scoreboard.totalValue->text(), std::to_string(row.progress)) << "the scoreboard's total";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -245,6 +245,13 @@ TEST_F(MenuLayoutTest, LargerTextGrowsTheMenuAsFarAsItFitsEitherWayUp) {
         ExpectTextFits(kRooftopsCard);
         ExpectOneLineTitleAndCaption(kParkCard);
         ExpectOneLineTitleAndCaption(kRooftopsCard);
+        // A short card keeps its "Practice" button on the picture, clear of the title.
+        const Rect practice = ScreenRectOf(std::string(kParkCard) + "/PracticeButton");
+        const Rect picture = ScreenRectOf(std::string(kParkCard) + "/Picture");
+        EXPECT_TRUE(practice.x >= picture.x - 0.5f && practice.y >= picture.y - 0.5f &&
+                    practice.x + practice.width <= picture.x + picture.width + 0.5f &&
+                    practice.y + practice.height <= picture.y + picture.height + 0.5f)
+            << "Practice reaches " << picture.y - practice.y << " px below the picture";
         ExpectTextFits("MenuCanvas/ContinueButton");
         ExpectTextFits("MenuCanvas/NewGameButton");
         ExpectTextFits("NewGameCanvas/NewGameDialog/Panel");
