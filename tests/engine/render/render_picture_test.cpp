@@ -29,6 +29,14 @@ namespace {
 float Luma(Color c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
 float Distance(Color a, Color b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
 
+// Pixels whose colour is not the same to the bit in both pictures.
+int DifferingPixels(const PixelImage& a, const PixelImage& b) {
+    int differing = 0;
+    for (std::size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4)
+        if (std::memcmp(&a.rgba[i], &b.rgba[i], 3) != 0) ++differing;
+    return differing;
+}
+
 Color PixelOf(const PixelImage& image, const engine::Camera& camera, Vec3 world) {
     const Vec3 p = camera.WorldToScreenPoint(world);
     return image.At(static_cast<int>(p.x), static_cast<int>(p.y));
@@ -387,10 +395,7 @@ TEST_F(GlTest, AMovingCasterLeavesNoShadowWhereItWas) {
     place(scene, 7);
     const PixelImage fresh = Draw();
     ASSERT_EQ(moved.rgba.size(), fresh.rgba.size());
-    int differing = 0;
-    for (std::size_t i = 0; i < fresh.rgba.size(); i += 4)
-        if (std::memcmp(&moved.rgba[i], &fresh.rgba[i], 3) != 0) ++differing;
-    EXPECT_EQ(differing, 0) << "pixels that differ from the picture drawn from scratch";
+    EXPECT_EQ(DifferingPixels(moved, fresh), 0) << "pixels that differ from the picture drawn from scratch";
 }
 
 // A sun turning as slowly as a course's does (a quarter of a degree a second) while the
@@ -424,10 +429,7 @@ TEST_F(GlTest, ASlowlyTurningSunRedrawsTheShadowMapOnlyInSteps) {
     frame(kFrames, turned);
     const PixelImage fresh = Draw();
     ASSERT_EQ(followed.rgba.size(), fresh.rgba.size());
-    int differing = 0;
-    for (std::size_t i = 0; i < fresh.rgba.size(); i += 4)
-        if (std::memcmp(&followed.rgba[i], &fresh.rgba[i], 3) != 0) ++differing;
-    EXPECT_EQ(differing, 0) << "pixels that differ from the picture drawn from scratch";
+    EXPECT_EQ(DifferingPixels(followed, fresh), 0) << "pixels that differ from the picture drawn from scratch";
 }
 
 class GlEsTest : public GlTest {
