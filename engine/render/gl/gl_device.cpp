@@ -654,18 +654,33 @@ namespace {
 
 bool ShadowsDrawn(const FrameData& f) { return f.sunShadows && f.hasCamera && !f.opaque.empty(); }
 
+// A course's sun turns a fraction of a degree a second. Its map is drawn for the direction
+// rounded to a quarter of a degree of elevation and of compass bearing, so the map stays the
+// same (kept, or patched only where something moved) for about a second at a time instead
+// of being drawn again every frame. A shadow is then off by at most 5 mm per metre of height
+// under even a low sun, well under a texel. Rounding keeps the map a function of the sun
+// alone: a fresh device draws the same picture.
+Vec3 ShadowSunDirection(Vec3 toSun) {
+    constexpr float kStep = 0.25f * math::kDeg2Rad;
+    auto round = [](float angle) { return std::round(angle / kStep) * kStep; };
+    const float elevation = round(std::asin(std::clamp(toSun.y, -1.0f, 1.0f)));
+    const float bearing = round(std::atan2(toSun.x, toSun.z));
+    return {std::cos(elevation) * std::sin(bearing), std::sin(elevation), std::cos(elevation) * std::cos(bearing)};
+}
+
 }  // namespace
 
 bool GlDevice::Impl::ShadowPass(const FrameData& f) {
     shadowValid = false;
     if (!ShadowsDrawn(f)) return false;
     EnsureShadow(std::max(256, f.quality.shadowResolution));
+    const Vec3 toSun = ShadowSunDirection(f.toSun);
 
     // The map covers what the camera sees (out to shadowDistance) of the part of the world
     // in play, so its texels are spent where the player looks. Its size moves in whole
     // steps and its centre in whole texels, so a still picture's shadow edges stay put as
     // long as the camera does, and crawl as little as they can while it turns.
-    const Quat lightRotation = math::LookRotation(-f.toSun, std::abs(f.toSun.y) > 0.99f ? Vec3(0, 0, 1) : math::kUp);
+    const Quat lightRotation = math::LookRotation(-toSun, std::abs(toSun.y) > 0.99f ? Vec3(0, 0, 1) : math::kUp);
     const Quat toLight = math::Inverse(lightRotation);
     const Bounds focus = glm::length(f.shadowFocus.size()) > 0 ? f.shadowFocus : f.sceneBounds;
     auto lightBox = [&](const Bounds& b) {
@@ -715,9 +730,11 @@ bool GlDevice::Impl::ShadowPass(const FrameData& f) {
     const float texel = side / static_cast<float>(shadowResolution);
     Vec2 centre = (lo + hi) * 0.5f;
     centre = glm::floor(centre / texel) * texel;
-    // Depth: from the casters nearest the sun to the far side of the focus.
-    const float zNear = std::min(focusLight.min.z, sceneLight.min.z) - kMargin;
-    const float zFar = focusLight.max.z + kMargin;
+    // Depth: from the casters nearest the sun to the far side of the focus, in whole steps
+    // too: drifting clouds reach furthest towards the sun, and a range that followed them
+    // would make every frame's map a new one.
+    const float zNear = std::floor((std::min(focusLight.min.z, sceneLight.min.z) - kMargin) / kSizeStep) * kSizeStep;
+    const float zFar = std::ceil((focusLight.max.z + kMargin) / kSizeStep) * kSizeStep;
     shadowDepthRange = std::max(zFar - zNear, 1.0f);
 
     const Vec3 lightPos = lightRotation * Vec3(centre.x, centre.y, zNear);

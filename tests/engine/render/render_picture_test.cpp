@@ -393,6 +393,43 @@ TEST_F(GlTest, AMovingCasterLeavesNoShadowWhereItWas) {
     EXPECT_EQ(differing, 0) << "pixels that differ from the picture drawn from scratch";
 }
 
+// A sun turning as slowly as a course's does (a quarter of a degree a second) while the
+// ball rolls: its map is redrawn whole only now and then, and kept (patched where the ball
+// went) in between; a turn the shadows would show is followed in the frame it happens.
+TEST_F(GlTest, ASlowlyTurningSunRedrawsTheShadowMapOnlyInSteps) {
+    engine::QualitySettings::SetQualityLevel(1);
+    auto scene = render_scene::BuildTestScene();
+    scene.ball->SetActive(false);
+    const engine::Quat start = scene.sun->transform().rotation();
+    auto frame = [&](int i, float sunDegrees) {
+        scene.sun->transform().SetRotation(engine::math::Euler(0, sunDegrees, 0) * start);
+        scene.box->transform().SetPosition({-1.5f + 0.02f * static_cast<float>(i), 0.5f, 0.0f});
+        engine->Frame(1.0f / 60.0f);
+        return renderer->lastFrameWork().wholeShadowMaps;
+    };
+    constexpr int kFrames = 120;
+    constexpr float kDegreesPerFrame = 0.25f / 60.0f;
+    std::uint64_t whole = 0;
+    for (int i = 0; i < kFrames; ++i) whole += frame(i, kDegreesPerFrame * static_cast<float>(i));
+    EXPECT_LE(whole, static_cast<std::uint64_t>(kFrames / 8)) << "whole shadow maps in " << kFrames << " frames";
+
+    // Ten degrees at once: the shadows are where a map drawn from scratch puts them.
+    const float turned = kDegreesPerFrame * kFrames + 10.0f;
+    EXPECT_EQ(frame(kFrames, turned), 1u);
+    const PixelImage followed = Draw();
+    StartEngine();
+    engine::QualitySettings::SetQualityLevel(1);
+    scene = render_scene::BuildTestScene();
+    scene.ball->SetActive(false);
+    frame(kFrames, turned);
+    const PixelImage fresh = Draw();
+    ASSERT_EQ(followed.rgba.size(), fresh.rgba.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < fresh.rgba.size(); i += 4)
+        if (std::memcmp(&followed.rgba[i], &fresh.rgba[i], 3) != 0) ++differing;
+    EXPECT_EQ(differing, 0) << "pixels that differ from the picture drawn from scratch";
+}
+
 class GlEsTest : public GlTest {
 protected:
     void SetUp() override { Open(true); }
