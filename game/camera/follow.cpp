@@ -14,6 +14,7 @@
 #include "game/camera/overview_camera.h"
 #include "game/course/hole_ring.h"
 #include "game/course/track.h"
+#include "game/scenery/cover_fade.h"
 
 namespace {
 // Yaw of a full turn input (keyboard axis 1, or a rotate control at full rate).
@@ -59,10 +60,12 @@ bool RaycastStill(engine::Vec3 origin, const engine::Vec3& direction, float maxD
     return false;
 }
 
-// How far the camera may sit from `from` along `direction` (unit), up to `distance`.
+// How far the camera may sit from `from` along `direction` (unit), up to `distance`. A
+// tunnel's roof does not count: it fades while it hides the ball.
 float CameraRoom(const engine::Vec3& from, const engine::Vec3& direction, float distance) {
     engine::RaycastHit hit;
-    if (!RaycastStill(from, direction, distance + kCameraMargin, engine::Layers::kDefaultRaycastMask, hit))
+    const std::uint32_t mask = engine::Layers::kDefaultRaycastMask & ~engine::Layers::GetMask({kCoverLayer});
+    if (!RaycastStill(from, direction, distance + kCameraMargin, mask, hit))
         return distance;
     return std::max(kNearestCamera, hit.distance - kCameraMargin);
 }

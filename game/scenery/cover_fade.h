@@ -15,6 +15,10 @@ class Object;
 struct Material;
 }  // namespace engine
 
+/// The layer of a cover's colliders. The follow camera is not pulled in by them: the cover
+/// fades instead, and the ball stays in sight from the camera's usual place.
+inline constexpr const char* kCoverLayer = "Cover";
+
 class CoverFade : public engine::Cloneable<CoverFade> {
 public:
     struct Box {

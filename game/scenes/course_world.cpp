@@ -228,7 +228,8 @@ Track* BuildTrack(const kit::CourseDef& course, int index, int playArea) {
         // Tunnel roofs: their own material, which their fade makes see-through.
         auto roofLook = engine::Material::Make(Color(1, 1, 1));
         Object* roof = Surface("Roof", root, bp.roof, nullptr, roofLook, kProp, engine::Layers::kDefault);
-        for (const auto& shape : bp.roofColliders) Shape(roof, "RoofPlate", shape, kProp);
+        const int cover = engine::Layers::Define(kCoverLayer);
+        for (const auto& shape : bp.roofColliders) Shape(roof, "RoofPlate", shape, kProp)->gameObject().SetLayer(cover);
         auto* fade = roof->AddComponent<CoverFade>();
         fade->material = roofLook;
         for (const kit::ColliderShape& a : bp.roofAreas) fade->areas.push_back({a.center - a.halfExtents, a.center + a.halfExtents});

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #if defined(__EMSCRIPTEN__)
@@ -120,6 +121,11 @@ struct GpuMesh {
     GLsizei count = 0;
     std::uint64_t lastUsed = 0;
 };
+void DeleteMesh(GpuMesh& m) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ebo);
+}
 struct GpuTexture {
     GLuint tex = 0;
     std::uint64_t revision = ~0ull;
@@ -238,6 +244,7 @@ struct GlDevice::Impl {
     // buffer (see RehearseCompose).
     bool composedDirect = false, composedKept = false;
     bool skyPrepared = false;  // the sky has been drawn into the preparing target
+    bool dropBeforePreparing = false;  // a scene was just loaded: see DropWhatIsNotDrawn
 
     std::string Init();
     ~Impl();
@@ -253,6 +260,7 @@ struct GlDevice::Impl {
     /// True when the map was drawn whole (not kept, not just patched where things moved).
     bool ShadowPass(const FrameData& f);
     bool Prepare(const FrameData& f, const OverlayBatch& batch, double budgetSeconds);
+    void DropWhatIsNotDrawn(const FrameData& f, const OverlayBatch& batch);
     bool FirstDraw(const FrameData& f, const engine::DrawItem& item) const;
     void EnsurePrepareTarget();
     bool RehearseCompose(const OverlayBatch& batch);
@@ -347,11 +355,7 @@ std::string GlDevice::Impl::Init() {
 GlDevice::Impl::~Impl() {
     if (abandoned) return;
     DestroyTargets();
-    for (auto& [id, m] : meshes) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ebo);
-    }
+    for (auto& [id, m] : meshes) DeleteMesh(m);
     for (auto& [id, t] : textures) glDeleteTextures(1, &t.tex);
     for (auto& [id, p] : probes) {
         glDeleteTextures(1, &p.cube);
@@ -650,18 +654,33 @@ namespace {
 
 bool ShadowsDrawn(const FrameData& f) { return f.sunShadows && f.hasCamera && !f.opaque.empty(); }
 
+// A course's sun turns a fraction of a degree a second. Its map is drawn for the direction
+// rounded to a quarter of a degree of elevation and of compass bearing, so the map stays the
+// same (kept, or patched only where something moved) for about a second at a time instead
+// of being drawn again every frame. A shadow is then off by at most 5 mm per metre of height
+// under even a low sun, well under a texel. Rounding keeps the map a function of the sun
+// alone: a fresh device draws the same picture.
+Vec3 ShadowSunDirection(Vec3 toSun) {
+    constexpr float kStep = 0.25f * math::kDeg2Rad;
+    auto round = [](float angle) { return std::round(angle / kStep) * kStep; };
+    const float elevation = round(std::asin(std::clamp(toSun.y, -1.0f, 1.0f)));
+    const float bearing = round(std::atan2(toSun.x, toSun.z));
+    return {std::cos(elevation) * std::sin(bearing), std::sin(elevation), std::cos(elevation) * std::cos(bearing)};
+}
+
 }  // namespace
 
 bool GlDevice::Impl::ShadowPass(const FrameData& f) {
     shadowValid = false;
     if (!ShadowsDrawn(f)) return false;
     EnsureShadow(std::max(256, f.quality.shadowResolution));
+    const Vec3 toSun = ShadowSunDirection(f.toSun);
 
     // The map covers what the camera sees (out to shadowDistance) of the part of the world
     // in play, so its texels are spent where the player looks. Its size moves in whole
     // steps and its centre in whole texels, so a still picture's shadow edges stay put as
     // long as the camera does, and crawl as little as they can while it turns.
-    const Quat lightRotation = math::LookRotation(-f.toSun, std::abs(f.toSun.y) > 0.99f ? Vec3(0, 0, 1) : math::kUp);
+    const Quat lightRotation = math::LookRotation(-toSun, std::abs(toSun.y) > 0.99f ? Vec3(0, 0, 1) : math::kUp);
     const Quat toLight = math::Inverse(lightRotation);
     const Bounds focus = glm::length(f.shadowFocus.size()) > 0 ? f.shadowFocus : f.sceneBounds;
     auto lightBox = [&](const Bounds& b) {
@@ -711,9 +730,11 @@ bool GlDevice::Impl::ShadowPass(const FrameData& f) {
     const float texel = side / static_cast<float>(shadowResolution);
     Vec2 centre = (lo + hi) * 0.5f;
     centre = glm::floor(centre / texel) * texel;
-    // Depth: from the casters nearest the sun to the far side of the focus.
-    const float zNear = std::min(focusLight.min.z, sceneLight.min.z) - kMargin;
-    const float zFar = focusLight.max.z + kMargin;
+    // Depth: from the casters nearest the sun to the far side of the focus, in whole steps
+    // too: drifting clouds reach furthest towards the sun, and a range that followed them
+    // would make every frame's map a new one.
+    const float zNear = std::floor((std::min(focusLight.min.z, sceneLight.min.z) - kMargin) / kSizeStep) * kSizeStep;
+    const float zFar = std::ceil((focusLight.max.z + kMargin) / kSizeStep) * kSizeStep;
     shadowDepthRange = std::max(zFar - zNear, 1.0f);
 
     const Vec3 lightPos = lightRotation * Vec3(centre.x, centre.y, zNear);
@@ -1032,9 +1053,7 @@ void GlDevice::Impl::Sweep() {
     constexpr std::uint64_t kKeepFrames = 300;
     for (auto it = meshes.begin(); it != meshes.end();) {
         if (frameNo - it->second.lastUsed > kKeepFrames) {
-            glDeleteVertexArrays(1, &it->second.vao);
-            glDeleteBuffers(1, &it->second.vbo);
-            glDeleteBuffers(1, &it->second.ebo);
+            DeleteMesh(it->second);
             it = meshes.erase(it);
         } else {
             ++it;
@@ -1080,6 +1099,10 @@ bool GlDevice::Impl::Prepare(const FrameData& f, const OverlayBatch& batch, doub
         glFlush();  // the driver's threads draw this frame's pieces now, not in the first shown frame
         return false;
     };
+    if (dropBeforePreparing) {
+        dropBeforePreparing = false;
+        DropWhatIsNotDrawn(f, batch);
+    }
 
     // The interface's pictures, and the glyphs its new text added to a font's atlas.
     for (const auto& cmd : batch.commands()) {
@@ -1163,6 +1186,44 @@ bool GlDevice::Impl::Prepare(const FrameData& f, const OverlayBatch& batch, doub
     }
     if (RehearseCompose(batch)) return done();
     return true;
+}
+
+// A scene has just been loaded: what the frames before drew and its first frame does not (the
+// scene left behind, its interface, a kept copy of an interface heavier than the new one) is
+// given back before the new scene's uploads, so the two are never held at once. Whatever is
+// drawn again later is uploaded again then, as after a sweep.
+void GlDevice::Impl::DropWhatIsNotDrawn(const FrameData& f, const OverlayBatch& batch) {
+    std::unordered_set<std::uint64_t> drawnMeshes, drawnTextures;
+    for (const std::vector<engine::DrawItem>* items : {&f.opaque, &f.transparent})
+        for (const engine::DrawItem& item : *items) {
+            drawnMeshes.insert(item.mesh->id());
+            if (item.material->texture) drawnTextures.insert(item.material->texture->id());
+        }
+    for (const auto& cmd : batch.commands())
+        if (cmd.texture) drawnTextures.insert(cmd.texture->id());
+    for (auto it = meshes.begin(); it != meshes.end();) {
+        if (drawnMeshes.contains(it->first)) {
+            ++it;
+            continue;
+        }
+        DeleteMesh(it->second);
+        it = meshes.erase(it);
+    }
+    for (auto it = textures.begin(); it != textures.end();) {
+        if (drawnTextures.contains(it->first)) {
+            ++it;
+            continue;
+        }
+        glDeleteTextures(1, &it->second.tex);
+        it = textures.erase(it);
+    }
+    if (overlayFbo && CoveredScreens(batch) < kKeepOverlayScreens) {
+        glDeleteFramebuffers(1, &overlayFbo);
+        glDeleteTextures(1, &overlayColor);
+        overlayFbo = overlayColor = 0;
+        overlayKept = overlayFromKept = false;
+        composedKept = false;  // rehearsed again should a heavy interface come back
+    }
 }
 
 // The copy of the view to the window and the interface drawn over it, once each way a frame
@@ -1342,7 +1403,14 @@ bool GlDevice::Prepare(const FrameData& frame, const OverlayBatch& overlay, doub
     return !impl_->ok || impl_->Prepare(frame, overlay, budgetSeconds);
 }
 
-void GlDevice::StartPreparing() { impl_->prepareShadowPasses = 0; }
+void GlDevice::StartPreparing() {
+    impl_->prepareShadowPasses = 0;
+    impl_->dropBeforePreparing = true;
+}
+
+GlDevice::Held GlDevice::held() const {
+    return {impl_->meshes.size(), impl_->textures.size(), impl_->overlayFbo != 0};
+}
 
 DeviceWork GlDevice::work() const { return impl_->work; }
 

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/layers.h"
 #include "engine/render/camera.h"
 #include "game/camera/overview_camera.h"
 #include "game/course/goal.h"
+#include "game/scenery/cover_fade.h"
 #include "tests/game/ball/ball_stage.h"
 
 namespace {
@@ -56,11 +58,17 @@ TEST(FollowInCourse, ThePointerLineEndsAtTheFirstBorderOnTheAim) {
 }
 
 // In the cup the ball lies below the floor with the cup's wall between it and the camera:
-// the camera keeps its distance instead of diving into the cup after the ball. Out of the
-// cup the same wall pulls it in, which shows the wall is on its line.
-TEST(FollowInCourse, InTheCupTheCameraKeepsItsDistanceThoughAWallIsBehindTheBall) {
-    for (bool inGoal : {false, true}) {
-        SCOPED_TRACE(inGoal ? "in the goal" : "on the fairway");
+// the camera keeps its distance instead of diving into the cup after the ball. A tunnel's
+// roof on that line fades rather than pulling the camera in. Out of the cup an ordinary
+// wall there pulls it in, which shows the wall is on its line.
+TEST(FollowInCourse, TheCameraKeepsItsDistanceFromABallInTheCupOrUnderARoof) {
+    struct Case {
+        const char* what;
+        bool inGoal, roof, keeps;
+    };
+    for (const Case& c : {Case{"a wall, on the fairway", false, false, false}, Case{"a wall, in the goal", true, false, true},
+                          Case{"a tunnel's roof", false, true, true}}) {
+        SCOPED_TRACE(c.what);
         BallStage s;
         s.rig->transform().SetRotation(engine::math::Identity());
         s.Step(1);
@@ -69,14 +77,14 @@ TEST(FollowInCourse, InTheCupTheCameraKeepsItsDistanceThoughAWallIsBehindTheBall
         const float distance = glm::distance(cam.position(), ball);
         ASSERT_GT(distance, 0.8f);
         const Vec3 mid = (cam.position() + ball) * 0.5f;
-        if (inGoal) {
+        if (c.inGoal) {
             Goal::OnGoal.Raise();
             ASSERT_TRUE(s.gm->InGoal());
         }
-        s.Box("CupWall", mid, {3, 0.6f, 0.05f}, 0, "Border");
+        s.Box("InTheWay", mid, {3, 0.6f, 0.05f}, c.roof ? engine::Layers::Define(kCoverLayer) : 0, c.roof ? "Untagged" : "Border");
         s.Step(2);
         const float now = glm::distance(cam.position(), s.ballObject->transform().position());
-        if (inGoal)
+        if (c.keeps)
             EXPECT_NEAR(now, distance, 0.01f);
         else
             EXPECT_LT(now, 0.6f * distance);
