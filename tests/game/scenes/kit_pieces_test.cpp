@@ -24,10 +24,11 @@ TEST(KitPieces, WindmillTunnelLetsAFairShotThrough) {
     // The sails barely turn and stand as an X: the tunnel's middle is clear under the hub.
     KitStage s(Straight(R"({"kind": "windmill", "at": [2.5, 5.5], "facing": "south", "speed": 0.01, "phase": 45})"));
     const Vec3 mill = s.BallAt(2.5f, 5.5f);
-    for (float across : {-0.08f, 0.0f, 0.08f}) {  // anywhere within a ball and a half of the middle
-        SCOPED_TRACE(across);
-        const KitStage::Roll roll = s.Shoot(s.BallAt(2.5f + across, 8.5f), kNorth, 2.5f);
-        EXPECT_TRUE(roll.rested);
+    for (float across : {-0.08f, 0.0f, 0.08f})  // anywhere within a ball and a half of the middle
+    for (float speed : {2.5f, 3.5f}) {
+        SCOPED_TRACE(::testing::Message() << "across " << across << " speed " << speed);
+        const KitStage::Roll roll = s.Shoot(s.BallAt(2.5f + across, 8.5f), kNorth, speed);
+        EXPECT_TRUE(roll.rested || roll.holed);
         EXPECT_GT(roll.rest.z, mill.z + 0.4f) << "through the mill and out the other side";
         EXPECT_LT(roll.maxLift, 0.01f);
     }
@@ -57,6 +58,19 @@ TEST(KitPieces, BumperThrowsTheBallBackLivelierThanABorder) {
     const float fromBorder = rebound(1.5f, 1.9f);
     EXPECT_GT(fromBumper, 0.7f * 1.5f);  // the ball's spin, against the knock, takes the rest
     EXPECT_GT(fromBumper, 1.4f * fromBorder);
+    // Knocks off either side, fair and brisk: the ball is thrown along the floor and comes to
+    // rest on the play area (in a corner, or on by the cup). A fair knock leaves the floor
+    // not at all; a brisk one lifts it a little, the post's grip on the ball's topspin
+    // (2 cm at 3 m/s), far below the border's top.
+    for (float across : {-0.2f, -0.1f, -0.04f, 0.04f, 0.1f, 0.2f}) {
+        for (float speed : {1.5f, 3.0f}) {
+            SCOPED_TRACE(::testing::Message() << "across " << across << " speed " << speed);
+            const KitStage::Roll knock = s.Shoot(s.BallAt(2.5f + across, 6.5f), kNorth, speed);
+            EXPECT_TRUE(knock.rested || knock.holed);
+            EXPECT_LT(knock.maxLift, speed < 2 ? 0.001f : 0.03f) << "at " << knock.liftAt.x << ", " << knock.liftAt.z;
+            EXPECT_TRUE(s.ball->OnPlayArea());
+        }
+    }
 }
 
 TEST(KitPieces, GateLetsTheBallThroughItsOpeningOnly) {
