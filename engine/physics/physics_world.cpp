@@ -69,6 +69,25 @@ void ReprojectSphereOnMesh(btManifoldPoint& cp, const btCollisionObjectWrapper* 
 // centre. Real steps and wall tops keep their edge contacts: there the centre is lower.
 constexpr btScalar kLevelTolerance = 0.0005f;
 
+// Replaces a sphere's contact with that of a plane of `other`: `under` is the point of the
+// plane under the sphere's centre, `towardsSphere` its normal and `height` the centre's
+// distance from it.
+void TouchPlane(btManifoldPoint& cp, const btCollisionObjectWrapper* sphere, const btCollisionObjectWrapper* other,
+                bool sphereIsA, const btVector3& towardsSphere, const btVector3& under, btScalar height) {
+    const btScalar r = static_cast<const btSphereShape*>(sphere->getCollisionShape())->getRadius();
+    const btVector3 onOther = under;
+    const btVector3 onSphere = sphere->getWorldTransform().getOrigin() - towardsSphere * r;
+    cp.m_distance1 = height - r;
+    cp.m_normalWorldOnB = sphereIsA ? towardsSphere : -towardsSphere;
+    cp.m_positionWorldOnA = sphereIsA ? onSphere : onOther;
+    cp.m_positionWorldOnB = sphereIsA ? onOther : onSphere;
+    // The manifold keeps its points in the bodies' frames, not in a compound part's.
+    const btTransform& sphereBody = sphere->getCollisionObject()->getWorldTransform();
+    const btTransform& otherBody = other->getCollisionObject()->getWorldTransform();
+    cp.m_localPointA = (sphereIsA ? sphereBody : otherBody).invXform(cp.m_positionWorldOnA);
+    cp.m_localPointB = (sphereIsA ? otherBody : sphereBody).invXform(cp.m_positionWorldOnB);
+}
+
 void FlattenSphereOnBoxEdge(btManifoldPoint& cp, const btCollisionObjectWrapper* sphere,
                             const btCollisionObjectWrapper* box, bool sphereIsA) {
     const btScalar r = static_cast<const btSphereShape*>(sphere->getCollisionShape())->getRadius();
@@ -85,19 +104,35 @@ void FlattenSphereOnBoxEdge(btManifoldPoint& cp, const btCollisionObjectWrapper*
     if (height < r - kLevelTolerance) return;
     btVector3 faceNormal(0, 0, 0);
     faceNormal[k] = side;
-    faceNormal = xf.getBasis() * faceNormal;
     btVector3 onFace = local;
     onFace[k] = side * he[k];
-    const btVector3 onBox = xf * onFace;
-    const btVector3 onSphere = center - faceNormal * r;
-    cp.m_distance1 = height - r;
-    cp.m_normalWorldOnB = sphereIsA ? faceNormal : -faceNormal;
-    cp.m_positionWorldOnA = sphereIsA ? onSphere : onBox;
-    cp.m_positionWorldOnB = sphereIsA ? onBox : onSphere;
-    const btTransform& xfA = sphereIsA ? sphere->getWorldTransform() : xf;
-    const btTransform& xfB = sphereIsA ? xf : sphere->getWorldTransform();
-    cp.m_localPointA = xfA.invXform(cp.m_positionWorldOnA);
-    cp.m_localPointB = xfB.invXform(cp.m_positionWorldOnB);
+    TouchPlane(cp, sphere, box, sphereIsA, xf.getBasis() * faceNormal, xf * onFace, height);
+}
+
+// The same for a cylinder's flat ends: Bullet rounds a cylinder's rim by its margin, so a
+// sphere rolling level off a platform onto flush ground, or onto the platform from it, meets
+// the rounded rim along a normal tilted against the roll and is kicked up. A sphere whose
+// centre stands level over the plane of the end nearest to it touches that plane.
+void FlattenSphereOnCylinderRim(btManifoldPoint& cp, const btCollisionObjectWrapper* sphere,
+                                const btCollisionObjectWrapper* cylinder, bool sphereIsA) {
+    const auto* shape = static_cast<const btCylinderShape*>(cylinder->getCollisionShape());
+    const int up = shape->getUpAxis();
+    const btScalar r = static_cast<const btSphereShape*>(sphere->getCollisionShape())->getRadius();
+    const btTransform& xf = cylinder->getWorldTransform();
+    const btVector3 center = sphere->getWorldTransform().getOrigin();
+    const btVector3 local = xf.invXform(center);
+    const btVector3 toSphere = sphereIsA ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+    const btVector3 n = xf.getBasis().transpose() * toSphere;
+    if (std::fabs(n[up]) > btScalar(0.9999)) return;  // on an end already
+    const btScalar side = local[up] > 0 ? 1 : -1;
+    const btScalar halfHeight = shape->getHalfExtentsWithMargin()[up];
+    const btScalar height = side * local[up] - halfHeight;
+    if (height < r - kLevelTolerance) return;
+    btVector3 endNormal(0, 0, 0);
+    endNormal[up] = side;
+    btVector3 onEnd = local;
+    onEnd[up] = side * halfHeight;
+    TouchPlane(cp, sphere, cylinder, sphereIsA, xf.getBasis() * endNormal, xf * onEnd, height);
 }
 
 // Whether the mesh has a surface on the segment from `from` to `to` (world space).
@@ -146,6 +181,45 @@ void MarkSphereOnOuterEdge(btManifoldPoint& cp, const btCollisionObjectWrapper* 
     cp.m_contactPointFlags |= kOnOuterEdgeFlag;
 }
 
+// A sphere rolling level with a mesh's face (its centre at least its radius, less
+// kLevelTolerance, out from the face's plane) is offered that face's outer edges ahead of it
+// as contacts a little apart, along normals tilted against the roll: where the mesh meets
+// another body flush (a platform set into the floor) the edge lies at the height of what
+// carries the sphere. The solver stops the approach along such a normal so the gap does not
+// close within the step, which for a fast sphere is a kick upward, though rolling level it
+// passes over the edge at the face's height and never meets it. Such a contact is put out of
+// reach; once the sphere touches or sinks below the face's level (off a rim, over a hole) the
+// edge acts as before.
+constexpr btScalar kOutOfReach = 1.0f;  // far past any contact breaking threshold
+
+void IgnoreLevelEdgeAhead(btManifoldPoint& cp, const btCollisionObjectWrapper* sphere,
+                          const btCollisionObjectWrapper* triangle) {
+    if (cp.m_distance1 <= 0) return;
+    const auto* tri = static_cast<const btTriangleShape*>(triangle->getCollisionShape());
+    const btTransform& xf = triangle->getWorldTransform();
+    btVector3 face = xf.getBasis() * (tri->m_vertices1[1] - tri->m_vertices1[0]).cross(tri->m_vertices1[2] - tri->m_vertices1[0]);
+    if (face.fuzzyZero()) return;
+    face.normalize();
+    const btScalar along = face.dot(cp.m_normalWorldOnB);
+    if (along < 0) face = -face;
+    if (std::fabs(along) > kFaceContactCos) return;  // the face itself, not an edge
+    const btScalar r = static_cast<const btSphereShape*>(sphere->getCollisionShape())->getRadius();
+    const btScalar height = (sphere->getWorldTransform().getOrigin() - xf * tri->m_vertices1[0]).dot(face);
+    if (height < r - kLevelTolerance) return;
+    // Bullet measures the point afresh from its two ends before solving and drops it once
+    // they are farther apart than the breaking threshold, so the mesh's end is moved away.
+    const btVector3& n = cp.m_normalWorldOnB;
+    cp.m_distance1 = kOutOfReach;
+    cp.m_positionWorldOnB = cp.m_positionWorldOnA - n * kOutOfReach;
+    cp.m_localPointB = triangle->getWorldTransform().invXform(cp.m_positionWorldOnB);
+}
+
+// Compounds (moving obstacles built of parts) get the callback for their cylinders' sake; the
+// boxes among their parts (vanes, blades) keep Bullet's own edge contacts.
+bool PartOfCompound(const btCollisionObjectWrapper* w) {
+    return w->getCollisionObject()->getCollisionShape() != w->getCollisionShape();
+}
+
 bool AdjustContact(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int /*partId0*/, int /*index0*/,
                    const btCollisionObjectWrapper* w1, int partId1, int index1) {
     const int t0 = w0->getCollisionShape()->getShapeType();
@@ -160,14 +234,25 @@ bool AdjustContact(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int 
             if (cp.m_normalWorldOnB.dot(asFound.m_normalWorldOnB) < btScalar(0.99999) &&
                 !MeshSurfaceOnSegment(*w1->getCollisionObject(), center, beyond))
                 cp = asFound;  // an outer edge (a rim): it keeps its true normal
+            IgnoreLevelEdgeAhead(cp, w0, w1);
             MarkSphereOnOuterEdge(cp, w0, w1);
         }
-    } else if (t0 == SPHERE_SHAPE_PROXYTYPE && t1 == BOX_SHAPE_PROXYTYPE) {
+    } else if (t0 == SPHERE_SHAPE_PROXYTYPE && t1 == BOX_SHAPE_PROXYTYPE && !PartOfCompound(w1)) {
         FlattenSphereOnBoxEdge(cp, w0, w1, true);
-    } else if (t0 == BOX_SHAPE_PROXYTYPE && t1 == SPHERE_SHAPE_PROXYTYPE) {
+    } else if (t0 == BOX_SHAPE_PROXYTYPE && t1 == SPHERE_SHAPE_PROXYTYPE && !PartOfCompound(w0)) {
         FlattenSphereOnBoxEdge(cp, w1, w0, false);
+    } else if (t0 == SPHERE_SHAPE_PROXYTYPE && t1 == CYLINDER_SHAPE_PROXYTYPE) {
+        FlattenSphereOnCylinderRim(cp, w0, w1, true);
+    } else if (t0 == CYLINDER_SHAPE_PROXYTYPE && t1 == SPHERE_SHAPE_PROXYTYPE) {
+        FlattenSphereOnCylinderRim(cp, w1, w0, false);
     }
     return true;
+}
+
+// Shapes whose contacts AdjustContact may correct (a compound for its parts).
+bool WantsContactAdjustment(Collider::Kind kind) {
+    return kind == Collider::Kind::Mesh || kind == Collider::Kind::Box || kind == Collider::Kind::Cylinder ||
+           kind == Collider::Kind::Compound;
 }
 
 // Bullet's predictive contacts drop restitution (a fast ball would die against the wall it
@@ -634,7 +719,7 @@ void WorldImpl::Build(ObjectEntry& e) {
         obj->setWorldTransform(ObjectPose(object.transform()) * raw->offset);
         int flags = btCollisionObject::CF_STATIC_OBJECT;
         if (c->isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-        if (c->kind() == Collider::Kind::Mesh || c->kind() == Collider::Kind::Box)
+        if (WantsContactAdjustment(c->kind()))
             flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;  // seam handling, see AdjustContact
         obj->setCollisionFlags(flags);
         obj->setFriction(mat.friction);
@@ -691,7 +776,7 @@ void WorldImpl::CreateBody(ObjectEntry& e, ColliderRec* shapeRec) {
     int flags = body.getCollisionFlags();
     if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     if (shapeRec && shapeRec->collider->isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    if (shapeRec && (shapeRec->collider->kind() == Collider::Kind::Mesh || shapeRec->collider->kind() == Collider::Kind::Box))
+    if (shapeRec && WantsContactAdjustment(shapeRec->collider->kind()))
         flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     body.setCollisionFlags(flags);
     if (!rb.useGravity_) body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);

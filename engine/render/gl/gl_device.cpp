@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #if defined(__EMSCRIPTEN__)
@@ -120,6 +121,11 @@ struct GpuMesh {
     GLsizei count = 0;
     std::uint64_t lastUsed = 0;
 };
+void DeleteMesh(GpuMesh& m) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ebo);
+}
 struct GpuTexture {
     GLuint tex = 0;
     std::uint64_t revision = ~0ull;
@@ -238,6 +244,7 @@ struct GlDevice::Impl {
     // buffer (see RehearseCompose).
     bool composedDirect = false, composedKept = false;
     bool skyPrepared = false;  // the sky has been drawn into the preparing target
+    bool dropBeforePreparing = false;  // a scene was just loaded: see DropWhatIsNotDrawn
 
     std::string Init();
     ~Impl();
@@ -253,6 +260,7 @@ struct GlDevice::Impl {
     /// True when the map was drawn whole (not kept, not just patched where things moved).
     bool ShadowPass(const FrameData& f);
     bool Prepare(const FrameData& f, const OverlayBatch& batch, double budgetSeconds);
+    void DropWhatIsNotDrawn(const FrameData& f, const OverlayBatch& batch);
     bool FirstDraw(const FrameData& f, const engine::DrawItem& item) const;
     void EnsurePrepareTarget();
     bool RehearseCompose(const OverlayBatch& batch);
@@ -347,11 +355,7 @@ std::string GlDevice::Impl::Init() {
 GlDevice::Impl::~Impl() {
     if (abandoned) return;
     DestroyTargets();
-    for (auto& [id, m] : meshes) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ebo);
-    }
+    for (auto& [id, m] : meshes) DeleteMesh(m);
     for (auto& [id, t] : textures) glDeleteTextures(1, &t.tex);
     for (auto& [id, p] : probes) {
         glDeleteTextures(1, &p.cube);
@@ -1049,9 +1053,7 @@ void GlDevice::Impl::Sweep() {
     constexpr std::uint64_t kKeepFrames = 300;
     for (auto it = meshes.begin(); it != meshes.end();) {
         if (frameNo - it->second.lastUsed > kKeepFrames) {
-            glDeleteVertexArrays(1, &it->second.vao);
-            glDeleteBuffers(1, &it->second.vbo);
-            glDeleteBuffers(1, &it->second.ebo);
+            DeleteMesh(it->second);
             it = meshes.erase(it);
         } else {
             ++it;
@@ -1097,6 +1099,10 @@ bool GlDevice::Impl::Prepare(const FrameData& f, const OverlayBatch& batch, doub
         glFlush();  // the driver's threads draw this frame's pieces now, not in the first shown frame
         return false;
     };
+    if (dropBeforePreparing) {
+        dropBeforePreparing = false;
+        DropWhatIsNotDrawn(f, batch);
+    }
 
     // The interface's pictures, and the glyphs its new text added to a font's atlas.
     for (const auto& cmd : batch.commands()) {
@@ -1180,6 +1186,44 @@ bool GlDevice::Impl::Prepare(const FrameData& f, const OverlayBatch& batch, doub
     }
     if (RehearseCompose(batch)) return done();
     return true;
+}
+
+// A scene has just been loaded: what the frames before drew and its first frame does not (the
+// scene left behind, its interface, a kept copy of an interface heavier than the new one) is
+// given back before the new scene's uploads, so the two are never held at once. Whatever is
+// drawn again later is uploaded again then, as after a sweep.
+void GlDevice::Impl::DropWhatIsNotDrawn(const FrameData& f, const OverlayBatch& batch) {
+    std::unordered_set<std::uint64_t> drawnMeshes, drawnTextures;
+    for (const std::vector<engine::DrawItem>* items : {&f.opaque, &f.transparent})
+        for (const engine::DrawItem& item : *items) {
+            drawnMeshes.insert(item.mesh->id());
+            if (item.material->texture) drawnTextures.insert(item.material->texture->id());
+        }
+    for (const auto& cmd : batch.commands())
+        if (cmd.texture) drawnTextures.insert(cmd.texture->id());
+    for (auto it = meshes.begin(); it != meshes.end();) {
+        if (drawnMeshes.contains(it->first)) {
+            ++it;
+            continue;
+        }
+        DeleteMesh(it->second);
+        it = meshes.erase(it);
+    }
+    for (auto it = textures.begin(); it != textures.end();) {
+        if (drawnTextures.contains(it->first)) {
+            ++it;
+            continue;
+        }
+        glDeleteTextures(1, &it->second.tex);
+        it = textures.erase(it);
+    }
+    if (overlayFbo && CoveredScreens(batch) < kKeepOverlayScreens) {
+        glDeleteFramebuffers(1, &overlayFbo);
+        glDeleteTextures(1, &overlayColor);
+        overlayFbo = overlayColor = 0;
+        overlayKept = overlayFromKept = false;
+        composedKept = false;  // rehearsed again should a heavy interface come back
+    }
 }
 
 // The copy of the view to the window and the interface drawn over it, once each way a frame
@@ -1359,7 +1403,14 @@ bool GlDevice::Prepare(const FrameData& frame, const OverlayBatch& overlay, doub
     return !impl_->ok || impl_->Prepare(frame, overlay, budgetSeconds);
 }
 
-void GlDevice::StartPreparing() { impl_->prepareShadowPasses = 0; }
+void GlDevice::StartPreparing() {
+    impl_->prepareShadowPasses = 0;
+    impl_->dropBeforePreparing = true;
+}
+
+GlDevice::Held GlDevice::held() const {
+    return {impl_->meshes.size(), impl_->textures.size(), impl_->overlayFbo != 0};
+}
 
 DeviceWork GlDevice::work() const { return impl_->work; }
 

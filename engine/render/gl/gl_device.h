@@ -14,6 +14,7 @@
 // a new one on the fresh context: it holds nothing that cannot be made again from the
 // meshes, textures and frames it is given.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <memory>
@@ -57,6 +58,13 @@ public:
     bool software() const;
     /// A GPU that offers little: small textures or few multisample samples.
     bool weak() const;
+    /// What the device holds now: meshes and textures uploaded, and whether it keeps a copy
+    /// of a heavy interface.
+    struct Held {
+        std::size_t meshes = 0, textures = 0;
+        bool keptInterface = false;
+    };
+    Held held() const;
 
 private:
     struct Impl;

@@ -78,6 +78,40 @@ TEST(Rolling, AcrossTwentyTilesNoHopNoVeer) {
     }
 }
 
+// A round platform set flush into a mesh floor (a disc in a cut, as a turntable sits), the
+// ball rolling straight over it: where it leaves one body for the other the edge of the next
+// lies at the height it rolls on, and must not kick it up.
+TEST(Rolling, OverAPlatformSetFlushIntoAMeshFloorNoHop) {
+    constexpr float kCutFrom = 1.0f, kCutTo = 1.5f, kHalfWidth = 0.5f;
+    for (bool kinematic : {false, true}) {
+        for (float speed : {1.0f, 1.8f, 3.0f}) {
+            SCOPED_TRACE(::testing::Message() << (kinematic ? "kinematic" : "static") << " disc at " << speed);
+            PhysicsTestContext ctx;
+            TriangleMesh mesh;
+            mesh.AddQuad({0, 0, -kHalfWidth}, {0, 0, kHalfWidth}, {kCutFrom, 0, kHalfWidth}, {kCutFrom, 0, -kHalfWidth});
+            mesh.AddQuad({kCutTo, 0, -kHalfWidth}, {kCutTo, 0, kHalfWidth}, {3, 0, kHalfWidth}, {3, 0, -kHalfWidth});
+            Object* floor = Object::Create("Floor");
+            floor->AddComponent<MeshCollider>()->SetMesh(std::move(mesh));
+            floor->GetComponent<MeshCollider>()->SetMaterial(FloorMaterial());
+            Object* disc = Object::Create("Disc");
+            disc->transform().SetPosition({(kCutFrom + kCutTo) / 2, -0.02f, 0});
+            auto* cylinder = disc->AddComponent<CylinderCollider>();
+            cylinder->SetRadius((kCutTo - kCutFrom) / 2);
+            cylinder->SetHeight(0.04f);
+            cylinder->SetMaterial(FloorMaterial());
+            if (kinematic) disc->AddComponent<Rigidbody>()->SetIsKinematic(true);
+            Rigidbody* ball = RollingBall(ctx, speed, 0.0f);
+            float maxY = -1;
+            for (int i = 0; i < 200 && ball->transform().position().x < 2.5f; ++i) {
+                ctx.Step();
+                maxY = std::max(maxY, ball->transform().position().y);
+            }
+            EXPECT_GT(ball->transform().position().x, 2.0f) << "did not cross the platform";
+            EXPECT_LT(maxY - kBallRadius, 1e-3f) << "hopped";
+        }
+    }
+}
+
 // Distance rolled to the stop, with the game's ball and floor, from `speed`.
 struct Stop {
     float distance = 0;

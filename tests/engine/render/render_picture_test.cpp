@@ -496,3 +496,43 @@ TEST_F(GlTest, AFirstSceneIsPreparedBehindAPlainScreenOfTheSkysColour) {
         EXPECT_LT(box.g, box.r * 0.5f);
     }
 }
+
+// A scene loaded behind the loading screen starts from what it draws itself: the meshes and
+// textures of the scene before it, and the copy kept of that scene's heavy interface, are
+// given back before it is prepared, so the two scenes are never held at once.
+TEST_F(GlTest, ALoadedSceneIsPreparedWithoutWhatTheSceneBeforeItHeld) {
+    renderer->SetPrepareAfterLoads(true, 0);
+    bool heavy = true;  // the title's veils and panels: three screens of interface
+    renderer->AddOverlayPass(0, [&heavy](engine::OverlayBatch& b) {
+        for (int i = 0; i < (heavy ? 3 : 1); ++i)
+            b.DrawQuad({0, 0, static_cast<float>(heavy ? kWidth : 40), static_cast<float>(heavy ? kHeight : 30)},
+                       Color(0.2f, 0.3f, 0.5f, 0.3f));
+    });
+    const auto first = render_scene::BuildTestScene();
+    for (int i = 0; i < 4; ++i) {  // the view changes under an unchanged interface: kept aside
+        first.box->transform().SetPosition({0.01f * static_cast<float>(i), 0.5f, 0});
+        Draw();
+    }
+    const engine::gl::GlDevice::Held before = gl->held();
+    EXPECT_TRUE(before.keptInterface);
+    ASSERT_GT(before.meshes, 0u);
+
+    // The next scene: the same kind of things, made anew, and a light interface.
+    for (engine::Object* root : engine->activeScene()->GetRootObjects()) engine::Object::Destroy(root);
+    engine->Frame(1.0f / 60.0f);
+    const auto next = render_scene::BuildTestScene();
+    heavy = false;
+    renderer->AsyncLoadBuilt(*engine->activeScene());
+    engine->Frame(1.0f / 60.0f);
+    ASSERT_TRUE(renderer->preparing());
+    const engine::gl::GlDevice::Held prepared = gl->held();
+    EXPECT_FALSE(prepared.keptInterface) << "the light interface is drawn directly";
+    EXPECT_LT(prepared.meshes, before.meshes) << "the old scene's meshes go before the new ones come";
+    for (int frames = 0; renderer->preparing() && frames < 60; ++frames) engine->Frame(1.0f / 60.0f);
+    ASSERT_FALSE(renderer->preparing());
+    EXPECT_LE(gl->held().meshes, before.meshes) << "only the new scene's meshes";
+
+    PixelImage image;
+    ASSERT_TRUE(renderer->ReadLastFrame(image));
+    EXPECT_GT(PixelOf(image, *next.camera->GetComponent<engine::Camera>(), {0, 0.5f, -0.5f}).r, 0.5f);
+}

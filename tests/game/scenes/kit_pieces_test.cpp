@@ -24,10 +24,11 @@ TEST(KitPieces, WindmillTunnelLetsAFairShotThrough) {
     // The sails barely turn and stand as an X: the tunnel's middle is clear under the hub.
     KitStage s(Straight(R"({"kind": "windmill", "at": [2.5, 5.5], "facing": "south", "speed": 0.01, "phase": 45})"));
     const Vec3 mill = s.BallAt(2.5f, 5.5f);
-    for (float across : {-0.08f, 0.0f, 0.08f}) {  // anywhere within a ball and a half of the middle
-        SCOPED_TRACE(across);
-        const KitStage::Roll roll = s.Shoot(s.BallAt(2.5f + across, 8.5f), kNorth, 2.5f);
-        EXPECT_TRUE(roll.rested);
+    for (float across : {-0.08f, 0.0f, 0.08f})  // anywhere within a ball and a half of the middle
+    for (float speed : {2.5f, 3.5f}) {
+        SCOPED_TRACE(::testing::Message() << "across " << across << " speed " << speed);
+        const KitStage::Roll roll = s.Shoot(s.BallAt(2.5f + across, 8.5f), kNorth, speed);
+        EXPECT_TRUE(roll.rested || roll.holed);
         EXPECT_GT(roll.rest.z, mill.z + 0.4f) << "through the mill and out the other side";
         EXPECT_LT(roll.maxLift, 0.01f);
     }
@@ -57,15 +58,36 @@ TEST(KitPieces, BumperThrowsTheBallBackLivelierThanABorder) {
     const float fromBorder = rebound(1.5f, 1.9f);
     EXPECT_GT(fromBumper, 0.7f * 1.5f);  // the ball's spin, against the knock, takes the rest
     EXPECT_GT(fromBumper, 1.4f * fromBorder);
+    // Knocks off either side, fair and brisk: the ball is thrown along the floor and comes to
+    // rest on the play area (in a corner, or on by the cup). A fair knock leaves the floor
+    // not at all; a brisk one lifts it a little, the post's grip on the ball's topspin
+    // (2 cm at 3 m/s), far below the border's top.
+    for (float across : {-0.2f, -0.1f, -0.04f, 0.04f, 0.1f, 0.2f}) {
+        for (float speed : {1.5f, 3.0f}) {
+            SCOPED_TRACE(::testing::Message() << "across " << across << " speed " << speed);
+            const KitStage::Roll knock = s.Shoot(s.BallAt(2.5f + across, 6.5f), kNorth, speed);
+            EXPECT_TRUE(knock.rested || knock.holed);
+            EXPECT_LT(knock.maxLift, speed < 2 ? 0.001f : 0.03f) << "at " << knock.liftAt.x << ", " << knock.liftAt.z;
+            EXPECT_TRUE(s.ball->OnPlayArea());
+        }
+    }
 }
 
 TEST(KitPieces, GateLetsTheBallThroughItsOpeningOnly) {
     KitStage s(Straight(R"({"kind": "gate", "at": [2.5, 5.5], "length": 0.3})"));
     const float gateZ = s.BallAt(2.5f, 5.5f).z;
-    const KitStage::Roll through = s.Shoot(s.BallAt(2.5f, 8.5f), kNorth, 2.5f);
-    EXPECT_TRUE(through.rested);
-    EXPECT_GT(through.rest.z, gateZ + 0.3f);
-    EXPECT_LT(through.maxLift, 0.01f);
+    // Anywhere within the opening (0.3 tiles, three balls), at a fair and a brisk speed.
+    for (float across : {-0.08f, 0.0f, 0.08f}) {
+        for (float speed : {2.2f, 3.0f}) {
+            SCOPED_TRACE(::testing::Message() << "across " << across << " speed " << speed);
+            const KitStage::Roll through = s.Shoot(s.BallAt(2.5f + across, 7.5f), kNorth, speed);
+            EXPECT_TRUE(through.rested || through.holed);
+            if (!through.holed) {
+                EXPECT_GT(through.rest.z, gateZ + 0.3f);
+            }
+            EXPECT_LT(through.maxLift, 0.01f);
+        }
+    }
     for (float col : {1.5f, 3.5f}) {
         const KitStage::Roll blocked = s.Shoot(s.BallAt(col, 8.5f), kNorth, 2.5f);
         EXPECT_LT(blocked.rest.z, gateZ) << col;
@@ -115,13 +137,30 @@ TEST(KitPieces, BallCrossesABridgeWithoutAHop) {
     KitStage s(kBridgeTrack);
     // The lift counts from the near green over both joins to the far green's first tile;
     // the knock on the far border is no seam.
-    const float flat = s.track().origin.y, farGreen = s.BallAt(2.5f, 2.0f).z;
-    const KitStage::Roll roll = s.ShootOver([&](const Vec3& p) { return p.z < farGreen ? flat : flat + 1; },
-                                            s.BallAt(2.15f, 5.3f), kNorth, 3.2f);  // past the cup
-    EXPECT_TRUE(roll.rested);
-    EXPECT_LT(roll.maxLift, 0.002f) << "at z " << roll.liftAt.z;
-    EXPECT_GT(roll.rest.z, s.BallAt(2.5f, 2.9f).z) << "over the bridge onto the far green";
-    EXPECT_NEAR(roll.rest.y, s.BallAt(2.5f, 2.5f).y, 0.01f);
+    // Both ways, anywhere across the deck short of its sides, at a fair and a brisk speed.
+    const float flat = s.track().origin.y, farGreen = s.BallAt(2.5f, 2.0f).z, nearGreen = s.BallAt(2.5f, 5.7f).z;
+    auto joins = [&](const Vec3& p) { return p.z > nearGreen && p.z < farGreen ? flat : flat + 1; };
+    for (float across : {-0.3f, -0.15f, 0.0f, 0.15f, 0.3f}) {
+        SCOPED_TRACE(across);
+        const KitStage::Roll north = s.ShootOver(joins, s.BallAt(2.5f + across, 5.3f), kNorth, 3.2f);  // past the cup
+        EXPECT_TRUE(north.rested || north.holed);
+        EXPECT_LT(north.maxLift, 0.002f) << "at z " << north.liftAt.z;
+        if (!north.holed) {
+            EXPECT_GT(north.rest.z, s.BallAt(2.5f, 2.9f).z) << "over the bridge onto the far green";
+            EXPECT_NEAR(north.rest.y, s.BallAt(2.5f, 2.5f).y, 0.01f);
+        }
+        for (float speed : {2.4f, 3.0f}) {
+            const KitStage::Roll south = s.ShootOver(joins, s.BallAt(2.5f + across, 2.6f), -kNorth, speed);
+            EXPECT_TRUE(south.rested) << speed;
+            EXPECT_LT(south.maxLift, 0.002f) << speed << " at z " << south.liftAt.z;
+            EXPECT_LT(south.rest.z, s.BallAt(2.5f, 5.1f).z) << speed << ": over the bridge onto the near green";
+        }
+    }
+    // Set down on the deck, the ball stays there.
+    const Vec3 deck = s.BallAt(2.5f, 4.0f);
+    const KitStage::Roll still = s.Shoot(deck, kNorth, 0.0f, 5);
+    EXPECT_TRUE(still.rested);
+    EXPECT_LT(glm::length(still.rest - deck), 0.01f);
     // The bridge has no borders: nothing stands beside its deck at ball height.
     const Vec3 side = s.BallAt(2.5f, 4.0f);
     for (const auto& c : s.blueprint.borderColliders)
@@ -146,13 +185,14 @@ const char* kDropTrack = R"({"par": 2, "tiles": [
 TEST(KitPieces, BallDropsOffALedgeAndLandsWithoutBouncingAway) {
     KitStage s(kDropTrack);
     const float low = s.track().origin.y, edgeZ = s.BallAt(2.5f, 4.0f).z;
+    for (float col : {1.3f, 2.2f, 3.7f})  // by either border and past the cup
     for (float speed : {1.5f, 2.2f, 3.0f}) {  // from just reaching the edge to a brisk shot
-        SCOPED_TRACE(speed);
+        SCOPED_TRACE(::testing::Message() << "col " << col << " speed " << speed);
         // Lift over the lower green once the ball has come down (a fall of one step takes
         // under 0.2 s): what is left is bounce.
         const float landed = edgeZ + 0.2f * speed + 0.1f;
         const KitStage::Roll roll = s.ShootOver([&](const Vec3& p) { return p.z > landed ? low : low + 1; },
-                                                s.BallAt(2.2f, 4.5f), kNorth, speed);  // past the cup
+                                                s.BallAt(col, 4.5f), kNorth, speed);
         EXPECT_TRUE(roll.rested || roll.holed);
         EXPECT_LT(roll.maxLift, 0.02f) << "at z " << roll.liftAt.z;
         if (!roll.holed) {
@@ -277,10 +317,12 @@ const char* kJumpTrack = R"({"par": 2, "tiles": [
 TEST(KitJump, ABriskBallClearsTheGapAndLandsOnTheGreen) {
     KitStage s(kJumpTrack);
     const float landingZ = s.BallAt(2.5f, 4.0f).z;
+    // Across the ramp, by either border and past the cup: what is left after landing is the
+    // green's to stop.
+    for (float col : {1.3f, 1.6f, 3.4f, 3.7f})
     for (float speed : {5.0f, 5.7f, 6.5f}) {
-        SCOPED_TRACE(speed);
-        // Off-centre, past the cup: what is left after landing is the green's to stop.
-        const KitStage::Roll roll = s.Shoot(s.BallAt(1.6f, 7.5f), kNorth, speed);
+        SCOPED_TRACE(::testing::Message() << "col " << col << " speed " << speed);
+        const KitStage::Roll roll = s.Shoot(s.BallAt(col, 7.5f), kNorth, speed);
         ASSERT_TRUE(roll.rested || roll.holed) << roll.rest.x << " " << roll.rest.y << " " << roll.rest.z;
         if (!roll.holed) {
             EXPECT_GT(roll.rest.z, landingZ) << "landed beyond the gap";
@@ -309,11 +351,19 @@ const char* kTunnelTrack = R"({"par": 2, "tiles": [
 
 TEST(KitTunnel, TheBallRollsThroughAndTheRoofGivesWayToTheView) {
     KitStage s(kTunnelTrack);
-    const KitStage::Roll roll = s.Shoot(s.BallAt(2.45f, 7.5f), kNorth, 3.2f);  // past the cup
-    EXPECT_TRUE(roll.rested || roll.holed);
-    EXPECT_LT(roll.maxLift, 0.002f);
-    if (!roll.holed) {
-        EXPECT_GT(roll.rest.z, s.BallAt(2.5f, 2.9f).z) << "out of the far mouth";
+    // Anywhere across the tunnel, in and out of both mouths.
+    for (float across : {-0.25f, -0.05f, 0.0f, 0.25f}) {
+        SCOPED_TRACE(across);
+        const KitStage::Roll north = s.Shoot(s.BallAt(2.5f + across, 7.5f), kNorth, 3.2f);  // past the cup
+        EXPECT_TRUE(north.rested || north.holed);
+        EXPECT_LT(north.maxLift, 0.002f) << "at z " << north.liftAt.z;
+        if (!north.holed) {
+            EXPECT_GT(north.rest.z, s.BallAt(2.5f, 2.9f).z) << "out of the far mouth";
+        }
+        const KitStage::Roll south = s.Shoot(s.BallAt(2.5f + across, 2.5f), -kNorth, 2.5f);
+        EXPECT_TRUE(south.rested);
+        EXPECT_LT(south.maxLift, 0.002f) << "at z " << south.liftAt.z;
+        EXPECT_LT(south.rest.z, s.BallAt(2.5f, 6.1f).z) << "out of the near mouth";
     }
     // The roof covers the tunnel's three tiles, clear of a ball inside.
     std::vector<CoverFade::Box> areas;

@@ -73,6 +73,45 @@ TEST(KitTurntable, TheBallRidesInAPocketRoundAQuarterTurnAndLeavesTheOtherWay) {
     EXPECT_LT(out.maxLift, 0.002f) << "hop at " << out.liftAt.x << ", " << out.liftAt.z;
 }
 
+// A turntable at the crossing of four lanes, resting long enough for every shot.
+const char* kCrossingTrack = R"({"par": 2, "tiles": [
+    "#######", "###.###", "###.###", "#H....#", "###.###", "###S###", "#######"],
+    "obstacles": [{"kind": "turntable", "at": [3.5, 3.5], "speed": 90, "turn": 90, "pause": 10}]})";
+
+TEST(KitTurntable, TheBallCrossesTheDiscsSeamWithoutAHopFromEverySideAndSpot) {
+    KitStage s(kCrossingTrack);
+    TurnAndPause* table = Table();
+    ASSERT_NE(table, nullptr);
+    const Vec3 centre = s.BallAt(3.5f, 3.5f);
+    const float flat = s.track().origin.y;
+    // Only the seam's band counts, and only while the ball still rolls the way it was shot:
+    // what it does after a border sends it back is another crossing's business.
+    Vec3 shotWay{0, 0, 0};
+    auto seamFloor = [&](const Vec3& p) {
+        const float fromCentre = glm::length(Vec3(p.x - centre.x, 0, p.z - centre.z));
+        const bool onSeam = fromCentre > 0.3f && fromCentre < 0.7f;
+        return onSeam && glm::dot(s.body->velocity(), shotWay) > 0 ? flat : 1e9f;
+    };
+    const Vec3 sides[] = {{0, 0, 1}, {1, 0, 0}, {0, 0, -1}, {-1, 0, 0}};
+    for (const Vec3& side : sides) {
+        const Vec3 across = glm::cross(Vec3(0, 1, 0), side);
+        for (float offset : {-0.1f, -0.05f, 0.0f, 0.03f, 0.07f}) {
+            for (float speed : {0.9f, 1.8f}) {
+                // Out of the pocket facing the lane, and in from the lane across the disc.
+                for (bool leaving : {true, false}) {
+                    SCOPED_TRACE(::testing::Message() << "side " << side.x << "," << side.z << " offset " << offset
+                                                      << " speed " << speed << (leaving ? " leaving" : " arriving"));
+                    table->SetElapsed(0);
+                    shotWay = leaving ? side : -side;
+                    const Vec3 from = centre + side * (leaving ? 0.2f : 1.6f) + across * offset;
+                    const KitStage::Roll r = s.ShootOver(seamFloor, from, shotWay, speed, 2.5f);
+                    EXPECT_LT(r.maxLift, 0.001f) << "hop at " << r.liftAt.x << ", " << r.liftAt.z;
+                }
+            }
+        }
+    }
+}
+
 TEST(KitTurntable, ABallPutDownAnywhereOnItComesToRestOnTheTrack) {
     KitStage s(kTurntableTrack);
     TurnAndPause* table = Table();
