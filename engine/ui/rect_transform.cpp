@@ -87,4 +87,15 @@ Rect RectTransform::ScreenRect() const {
 
 Canvas* RectTransform::canvas() const { return gameObject().GetComponentInParent<Canvas>(); }
 
+void PlaceRect(const Ref<RectTransform>& ref, Vec2 anchoredPosition, Vec2 size) {
+    if (RectTransform* r = ref.Get()) {
+        r->anchoredPosition = anchoredPosition;
+        r->sizeDelta = size;
+    }
+}
+
+void ResizeRect(const Ref<RectTransform>& ref, Vec2 size) {
+    if (RectTransform* r = ref.Get()) r->sizeDelta = size;
+}
+
 }  // namespace engine

@@ -16,6 +16,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/ref.h"
 #include "engine/ui/ui_draw_list.h"
 
 namespace engine {
@@ -87,6 +88,12 @@ private:
     bool poseHidden_ = false;
     bool poseLeaving_ = false;
 };
+
+/// Sets where the rect behind `ref` sits and how big it is, if it is still alive: the step
+/// every layout of a screen's parts repeats.
+void PlaceRect(const Ref<RectTransform>& ref, Vec2 anchoredPosition, Vec2 size);
+/// Sets the size of the rect behind `ref`, if it is still alive.
+void ResizeRect(const Ref<RectTransform>& ref, Vec2 size);
 
 /// The size of the screen that canvases fill, in pixels. The UI system keeps it up to date
 /// from the window (tests set it directly).

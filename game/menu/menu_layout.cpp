@@ -107,17 +107,6 @@ Metrics For(Vec2 units) {
 
 namespace {
 
-void Place(const engine::Ref<engine::RectTransform>& ref, Vec2 position, Vec2 size) {
-    if (engine::RectTransform* rt = ref.Get()) {
-        rt->anchoredPosition = position;
-        rt->sizeDelta = size;
-    }
-}
-
-void Resize(const engine::Ref<engine::RectTransform>& ref, Vec2 size) {
-    if (engine::RectTransform* rt = ref.Get()) rt->sizeDelta = size;
-}
-
 void FontSize(const engine::Ref<engine::RectTransform>& ref, float size) {
     if (engine::RectTransform* rt = ref.Get())
         if (auto* label = rt->gameObject().GetComponent<engine::Label>()) label->fontSize = size;
@@ -133,7 +122,7 @@ void Align(const engine::Ref<engine::RectTransform>& ref, Vec2 pivot, engine::Te
 // A pill-shaped button (engine::ui::CreateButton) keeps its round ends and its type in
 // proportion to its height.
 void PlaceButton(const engine::Ref<engine::RectTransform>& ref, Vec2 position, Vec2 size) {
-    Place(ref, position, size);
+    engine::PlaceRect(ref, position, size);
     engine::RectTransform* rt = ref.Get();
     if (!rt) return;
     if (auto* fill = rt->gameObject().GetComponent<engine::Image>()) fill->cornerRadius = size.y * 0.5f;
@@ -214,9 +203,9 @@ void FitFontSize(const engine::Ref<engine::RectTransform>& ref, float largest, f
 // not played yet has no total, so its caption takes the total's place beside the par.
 void LayOutCard(Card& c, const Metrics& m, float pixelsPerUnit, bool paint) {
     const float w = m.card.x, h = m.card.y;
-    Resize(c.page, {w + 40, m.carouselHeight});
-    Resize(c.card, m.card);
-    Resize(c.picture, {w, m.pictureHeight});
+    engine::ResizeRect(c.page, {w + 40, m.carouselHeight});
+    engine::ResizeRect(c.card, m.card);
+    engine::ResizeRect(c.picture, {w, m.pictureHeight});
     if (paint) PaintPicture(c, m, pixelsPerUnit);
 
     const float body = h - m.pictureHeight;
@@ -225,16 +214,16 @@ void LayOutCard(Card& c, const Metrics& m, float pixelsPerUnit, bool paint) {
     if (m.narrowCard) {
         // Three lines from the body's top: the title, the par, the record (caption and total).
         const float top = bodyY + body * 0.5f;
-        Place(c.title, {-w * 0.5f + pad, top - 12 - 25}, {room, 50});
+        engine::PlaceRect(c.title, {-w * 0.5f + pad, top - 12 - 25}, {room, 50});
         FitFontSize(c.title, 44, 30, room);
-        Place(c.par, {-w * 0.5f + pad, top - 12 - 50 - 6 - 17}, {room, 34});
+        engine::PlaceRect(c.par, {-w * 0.5f + pad, top - 12 - 50 - 6 - 17}, {room, 34});
         FontSize(c.par, 24);
         const float record = top - 12 - 50 - 6 - 34 - 6 - 30;
-        Place(c.score, {w * 0.5f - pad, record}, {scoreBox, 60});
+        engine::PlaceRect(c.score, {w * 0.5f - pad, record}, {scoreBox, 60});
         FontSize(c.score, 54);
         // The caption starts the line; the total ends it.
         const float caption = c.recorded ? room - scoreBox - gap : room;
-        Place(c.best, {-w * 0.5f + pad, record}, {caption, 34});
+        engine::PlaceRect(c.best, {-w * 0.5f + pad, record}, {caption, 34});
         FitFontSize(c.best, 20, 14, caption);
         Align(c.best, {0, 0.5f}, engine::TextAlignment::Left);
     } else {
@@ -246,9 +235,9 @@ void LayOutCard(Card& c, const Metrics& m, float pixelsPerUnit, bool paint) {
             // "BEST" over the total, on the right of the title and of the par; the total's
             // figures reach up beside the title.
             const float title = room - std::max(scoreBox, LineWidth(c.best, captionSize)) - gap;
-            Place(c.title, {-w * 0.5f + pad, titleY}, {title, 50});
+            engine::PlaceRect(c.title, {-w * 0.5f + pad, titleY}, {title, 50});
             FitFontSize(c.title, titleSize, 0.7f * titleSize, title);
-            Place(c.best, {w * 0.5f - pad, bodyY + body * 0.22f}, {170, 52});
+            engine::PlaceRect(c.best, {w * 0.5f - pad, bodyY + body * 0.22f}, {170, 52});
             FontSize(c.best, captionSize);
         } else {
             // The caption ends the par's line where it fits there, else the title's, the two
@@ -256,24 +245,24 @@ void LayOutCard(Card& c, const Metrics& m, float pixelsPerUnit, bool paint) {
             const float titleWidth = LineWidth(c.title, titleSize), captionWidth = LineWidth(c.best, captionSize);
             const float besidePar = room - LineWidth(c.par, parSize) - gap;
             if (captionWidth <= besidePar) {
-                Place(c.title, {-w * 0.5f + pad, titleY}, {room, 50});
+                engine::PlaceRect(c.title, {-w * 0.5f + pad, titleY}, {room, 50});
                 FitFontSize(c.title, titleSize, 0.7f * titleSize, room);
-                Place(c.best, {w * 0.5f - pad, parY}, {besidePar, 34});
+                engine::PlaceRect(c.best, {w * 0.5f - pad, parY}, {besidePar, 34});
                 FontSize(c.best, captionSize);
             } else {
                 // Type does not scale quite in proportion (glyphs snap to pixels): a little slack.
                 const float share = std::clamp((room - gap - 8) / (titleWidth + captionWidth), 0.7f, 1.0f);
                 const float caption = std::min(room, LineWidth(c.best, captionSize * share) + 1);
                 const float title = std::max(room - caption - gap, 0.0f);
-                Place(c.title, {-w * 0.5f + pad, titleY}, {title, 50});
+                engine::PlaceRect(c.title, {-w * 0.5f + pad, titleY}, {title, 50});
                 FitFontSize(c.title, titleSize * share, 0.7f * titleSize, title);
-                Place(c.best, {w * 0.5f - pad, titleY}, {caption, 34});
+                engine::PlaceRect(c.best, {w * 0.5f - pad, titleY}, {caption, 34});
                 FontSize(c.best, captionSize * share);
             }
         }
-        Place(c.par, {-w * 0.5f + pad, parY}, {c.recorded ? room - scoreBox - gap : room, 34});
+        engine::PlaceRect(c.par, {-w * 0.5f + pad, parY}, {c.recorded ? room - scoreBox - gap : room, 34});
         FontSize(c.par, parSize);
-        Place(c.score, {w * 0.5f - pad, bodyY - body * 0.12f}, {scoreBox, 60});
+        engine::PlaceRect(c.score, {w * 0.5f - pad, bodyY - body * 0.12f}, {scoreBox, 60});
         FontSize(c.score, std::min(54.0f, body * 0.4f));
     }
     if (engine::RectTransform* pill = c.inProgress.Get()) pill->anchoredPosition = {pad * 0.6f, -m.pictureHeight + 16};
@@ -282,7 +271,7 @@ void LayOutCard(Card& c, const Metrics& m, float pixelsPerUnit, bool paint) {
     if (engine::RectTransform* practice = c.practice.Get()) {
         const float margin = std::clamp((m.pictureHeight - kPracticeHeight) * 0.5f, 8.0f, 16.0f);
         const float height = std::clamp(m.pictureHeight - 2 * margin, kPracticeLeast, kPracticeHeight);
-        Place(c.practice, {margin, -margin}, {kPracticeWidth * height / kPracticeHeight, height});
+        engine::PlaceRect(c.practice, {margin, -margin}, {kPracticeWidth * height / kPracticeHeight, height});
         if (auto* fill = practice->gameObject().GetComponent<engine::Image>()) fill->cornerRadius = height * 0.5f;
         if (auto* label = practice->gameObject().GetComponentInChildren<engine::Label>())
             label->fontSize = kPracticeType * height / kPracticeHeight;
@@ -382,7 +371,7 @@ void Apply(Parts& p, Vec2 units, bool paint) {
     const Metrics m = For(units);
     const float pixelsPerUnit = engine::UiScreen::size.x / units.x;
 
-    Place(p.carousel, {m.carouselX, m.carouselY}, {m.carouselInset, m.carouselHeight});
+    engine::PlaceRect(p.carousel, {m.carouselX, m.carouselY}, {m.carouselInset, m.carouselHeight});
     if (engine::RectTransform* rt = p.carousel.Get()) {
         // A carousel narrower than the screen would show its neighbouring cards beside it.
         auto* mask = rt->gameObject().GetComponent<engine::RectMask2D>();
@@ -402,24 +391,24 @@ void Apply(Parts& p, Vec2 units, bool paint) {
     if (engine::RectTransform* rt = p.achievements.Get()) rt->anchoredPosition = m.achievementsAt;
     if (engine::RectTransform* rt = p.info.Get()) rt->anchoredPosition = m.infoAt;
 
-    Place(p.news, m.newsAt, {m.newsWidth, 72});
-    Resize(p.newsBackdrop, {m.newsWidth, 72});
-    Resize(p.newsText, {m.newsWidth - 200, 60});
+    engine::PlaceRect(p.news, m.newsAt, {m.newsWidth, 72});
+    engine::ResizeRect(p.newsBackdrop, {m.newsWidth, 72});
+    engine::ResizeRect(p.newsText, {m.newsWidth - 200, 60});
 
     // "New Game" over a game in progress: the question, its note and the two answers.
     {
         const Vec2 size = m.newGameDialog;
-        Resize(p.newGamePanel, size);
+        engine::ResizeRect(p.newGamePanel, size);
         if (m.narrowDialog) {
             // The question on two lines, the answers one above the other across the panel.
             const float top = size.y * 0.5f;
-            Place(p.newGameTitle, {0, top - 40 - 50}, {size.x - 60, 100});
-            Place(p.newGameNote, {0, top - 40 - 100 - 16 - 45}, {size.x - 80, 90});
+            engine::PlaceRect(p.newGameTitle, {0, top - 40 - 50}, {size.x - 60, 100});
+            engine::PlaceRect(p.newGameNote, {0, top - 40 - 100 - 16 - 45}, {size.x - 80, 90});
             PlaceButton(p.keepGame, {0, -top + 40 + 88 + 16 + 44}, {size.x - 80, 88});
             PlaceButton(p.confirmNewGame, {0, -top + 40 + 44}, {size.x - 80, 88});
         } else {
-            Place(p.newGameTitle, {0, size.y * 0.5f - 64}, {size.x - 60, 64});
-            Place(p.newGameNote, {0, 20}, {size.x - 80, 90});
+            engine::PlaceRect(p.newGameTitle, {0, size.y * 0.5f - 64}, {size.x - 60, 64});
+            engine::PlaceRect(p.newGameNote, {0, 20}, {size.x - 80, 90});
             const float bw = std::min(300.0f, (size.x - 100) * 0.5f);
             const float by = -size.y * 0.5f + 70;
             PlaceButton(p.keepGame, {-bw * 0.5f - 10, by}, {bw, 88});
@@ -430,17 +419,17 @@ void Apply(Parts& p, Vec2 units, bool paint) {
     // The first-run data notice.
     {
         const Vec2 size = m.dataNotice;
-        Resize(p.noticePanel, size);
-        Place(p.noticeTitle, {0, size.y * 0.5f - 60}, {size.x - 80, 60});
-        Place(p.noticeSummary, {0, 20}, {size.x - 100, size.y - 280});
-        Place(p.noticeDetails, {0, 10}, {size.x - 80, size.y - 250});
+        engine::ResizeRect(p.noticePanel, size);
+        engine::PlaceRect(p.noticeTitle, {0, size.y * 0.5f - 60}, {size.x - 80, 60});
+        engine::PlaceRect(p.noticeSummary, {0, 20}, {size.x - 100, size.y - 280});
+        engine::PlaceRect(p.noticeDetails, {0, 10}, {size.x - 80, size.y - 250});
         const float by = -size.y * 0.5f + 70;
         const float bw = std::min(280.0f, (size.x - 100) * 0.5f);
         PlaceButton(p.noticeMore, {-bw * 0.5f - 10, by}, {bw, 84});
         PlaceButton(p.noticeOk, {bw * 0.5f + 10, by}, {bw, 84});
     }
 
-    Resize(p.loadingTrack, {m.loadingBar, 22});
+    engine::ResizeRect(p.loadingTrack, {m.loadingBar, 22});
     if (MainMenuController* controller = p.controller.Get()) controller->SetLoadingBarWidth(m.loadingBar);
 }
 

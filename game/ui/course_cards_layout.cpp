@@ -29,38 +29,27 @@ constexpr Shape kUpright{{700, 140 + 838 + 40 + 124}, {640, 90}, {640, 838}, 3, 
                          {640, 560}, {0, 170}, {600, 100}, {0, -40}, {580, 240},
                          {720, 270}, {48, 62}, {500, 100}, {48, -58}, {500, 96}, {-40, -58}};
 
-void Place(const engine::Ref<engine::RectTransform>& ref, Vec2 at, Vec2 size) {
-    if (engine::RectTransform* r = ref.Get()) {
-        r->anchoredPosition = at;
-        r->sizeDelta = size;
-    }
-}
-
-void Resize(const engine::Ref<engine::RectTransform>& ref, Vec2 size) {
-    if (engine::RectTransform* r = ref.Get()) r->sizeDelta = size;
-}
-
 }  // namespace
 
 void LayOut(const Parts& p, Vec2 units) {
     const Shape& s = units.x < units.y ? kUpright : kSideways;
     for (const Board& b : p.boards) {
-        Resize(b.card, s.board);
-        Resize(b.title, s.boardTitle);
-        Resize(b.grid, s.grid);
+        engine::ResizeRect(b.card, s.board);
+        engine::ResizeRect(b.title, s.boardTitle);
+        engine::ResizeRect(b.grid, s.grid);
         if (CellGrid* cells = b.cells.Get()) {
             cells->columns = s.columns;
             cells->Arrange();
         }
     }
     if (engine::RectTransform* mark = p.resultMark.Get()) mark->anchoredPosition = s.resultMarkAt;
-    Resize(p.messagePanel, s.messagePanel);
-    Place(p.messageTitle, s.messageTitleAt, s.messageTitle);
-    Place(p.messageText, s.messageTextAt, s.messageText);
-    Resize(p.overviewBar, s.bar);
-    Place(p.overviewCaption, s.captionAt, s.caption);
-    Place(p.overviewSlider, s.sliderAt, s.slider);
-    Place(p.overviewClose, s.closeAt, {120, 120});
+    engine::ResizeRect(p.messagePanel, s.messagePanel);
+    engine::PlaceRect(p.messageTitle, s.messageTitleAt, s.messageTitle);
+    engine::PlaceRect(p.messageText, s.messageTextAt, s.messageText);
+    engine::ResizeRect(p.overviewBar, s.bar);
+    engine::PlaceRect(p.overviewCaption, s.captionAt, s.caption);
+    engine::PlaceRect(p.overviewSlider, s.sliderAt, s.slider);
+    engine::PlaceRect(p.overviewClose, s.closeAt, {120, 120});
 }
 
 }  // namespace course_cards_layout

@@ -19,22 +19,15 @@ struct Shape {
 constexpr Shape kSideways{{40, -40}, {kSidewaysCountersRight - 40, 150}, 200, {0, -230}, {900, kSidewaysTitleBottom - 230}};
 constexpr Shape kUpright{{40, -40 - 124 - 24}, {540, 150}, 180, {0, -kUprightCountersBottom - 24}, {600, 150}};
 
-void Place(const engine::Ref<engine::RectTransform>& ref, Vec2 at, Vec2 size) {
-    if (engine::RectTransform* r = ref.Get()) {
-        r->anchoredPosition = at;
-        r->sizeDelta = size;
-    }
-}
-
 }  // namespace
 
 void LayOut(const Parts& p, Vec2 units) {
     const Shape& s = units.x < units.y ? kUpright : kSideways;
-    Place(p.counters, s.countersAt, s.countersSize);
+    engine::PlaceRect(p.counters, s.countersAt, s.countersSize);
     for (std::size_t i = 0; i < p.columns.size(); ++i) {
         engine::RectTransform* column = p.columns[i].Get();
         if (!column) continue;
-        Place(p.columns[i], {static_cast<float>(i) * s.columnWidth, 0}, {s.columnWidth, s.countersSize.y});
+        engine::PlaceRect(p.columns[i], {static_cast<float>(i) * s.columnWidth, 0}, {s.columnWidth, s.countersSize.y});
         // The caption and the value fill their column's width.
         const engine::Object& o = column->gameObject();
         for (int c = 0; c < o.childCount(); ++c)
@@ -48,10 +41,10 @@ void LayOut(const Parts& p, Vec2 units) {
             area->anchoredPosition = counters->anchoredPosition;
             area->sizeDelta = counters->sizeDelta;
         }
-    Place(p.pause, {-40, -40}, {124, 124});
-    Place(p.overview, {-184, -40}, {124, 124});
-    Place(p.titleCard, s.titleAt, s.titleSize);
-    Place(p.titleText, {0, 0}, {s.titleSize.x - 40, s.titleSize.y - 10});
+    engine::PlaceRect(p.pause, {-40, -40}, {124, 124});
+    engine::PlaceRect(p.overview, {-184, -40}, {124, 124});
+    engine::PlaceRect(p.titleCard, s.titleAt, s.titleSize);
+    engine::PlaceRect(p.titleText, {0, 0}, {s.titleSize.x - 40, s.titleSize.y - 10});
 }
 
 }  // namespace hud_layout
