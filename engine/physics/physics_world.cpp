@@ -6,6 +6,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
+#include <optional>
 #include <cassert>
 #include <cmath>
 #include <functional>
@@ -88,25 +89,43 @@ void TouchPlane(btManifoldPoint& cp, const btCollisionObjectWrapper* sphere, con
     cp.m_localPointB = (sphereIsA ? otherBody : sphereBody).invXform(cp.m_positionWorldOnB);
 }
 
+// The sphere's centre in `other`'s frame and the contact's normal towards the sphere, turned
+// into that frame.
+struct SphereInFrame {
+    btVector3 center;
+    btVector3 towardsSphere;
+};
+
+SphereInFrame SeenFrom(const btManifoldPoint& cp, const btCollisionObjectWrapper* sphere,
+                       const btCollisionObjectWrapper* other, bool sphereIsA) {
+    const btTransform& xf = other->getWorldTransform();
+    const btVector3 toSphere = sphereIsA ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+    return {xf.invXform(sphere->getWorldTransform().getOrigin()), xf.getBasis().transpose() * toSphere};
+}
+
+// Replaces the contact with the plane `side * x[axis] = half` of `other`'s frame when the
+// sphere's centre (`center`, in that frame) stands level over that plane.
+void TouchPlaneIfLevel(btManifoldPoint& cp, const btCollisionObjectWrapper* sphere, const btCollisionObjectWrapper* other,
+                       bool sphereIsA, const btVector3& center, int axis, btScalar side, btScalar half) {
+    const btScalar r = static_cast<const btSphereShape*>(sphere->getCollisionShape())->getRadius();
+    const btScalar height = side * center[axis] - half;
+    if (height < r - kLevelTolerance) return;
+    btVector3 normal(0, 0, 0);
+    normal[axis] = side;
+    btVector3 under = center;
+    under[axis] = side * half;
+    const btTransform& xf = other->getWorldTransform();
+    TouchPlane(cp, sphere, other, sphereIsA, xf.getBasis() * normal, xf * under, height);
+}
+
 void FlattenSphereOnBoxEdge(btManifoldPoint& cp, const btCollisionObjectWrapper* sphere,
                             const btCollisionObjectWrapper* box, bool sphereIsA) {
-    const btScalar r = static_cast<const btSphereShape*>(sphere->getCollisionShape())->getRadius();
     const btVector3 he = static_cast<const btBoxShape*>(box->getCollisionShape())->getHalfExtentsWithMargin();
-    const btTransform& xf = box->getWorldTransform();
-    const btVector3 center = sphere->getWorldTransform().getOrigin();
-    const btVector3 local = xf.invXform(center);
-    const btVector3 toSphere = sphereIsA ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
-    const btVector3 n = xf.getBasis().transpose() * toSphere;
+    const SphereInFrame seen = SeenFrom(cp, sphere, box, sphereIsA);
+    const btVector3& n = seen.towardsSphere;
     const int k = n.closestAxis();
     if (std::fabs(n[k]) > btScalar(0.9999)) return;  // a face contact already
-    const btScalar side = n[k] > 0 ? 1 : -1;
-    const btScalar height = side * local[k] - he[k];
-    if (height < r - kLevelTolerance) return;
-    btVector3 faceNormal(0, 0, 0);
-    faceNormal[k] = side;
-    btVector3 onFace = local;
-    onFace[k] = side * he[k];
-    TouchPlane(cp, sphere, box, sphereIsA, xf.getBasis() * faceNormal, xf * onFace, height);
+    TouchPlaneIfLevel(cp, sphere, box, sphereIsA, seen.center, k, n[k] > 0 ? 1 : -1, he[k]);
 }
 
 // The same for a cylinder's flat ends: Bullet rounds a cylinder's rim by its margin, so a
@@ -117,22 +136,10 @@ void FlattenSphereOnCylinderRim(btManifoldPoint& cp, const btCollisionObjectWrap
                                 const btCollisionObjectWrapper* cylinder, bool sphereIsA) {
     const auto* shape = static_cast<const btCylinderShape*>(cylinder->getCollisionShape());
     const int up = shape->getUpAxis();
-    const btScalar r = static_cast<const btSphereShape*>(sphere->getCollisionShape())->getRadius();
-    const btTransform& xf = cylinder->getWorldTransform();
-    const btVector3 center = sphere->getWorldTransform().getOrigin();
-    const btVector3 local = xf.invXform(center);
-    const btVector3 toSphere = sphereIsA ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
-    const btVector3 n = xf.getBasis().transpose() * toSphere;
-    if (std::fabs(n[up]) > btScalar(0.9999)) return;  // on an end already
-    const btScalar side = local[up] > 0 ? 1 : -1;
-    const btScalar halfHeight = shape->getHalfExtentsWithMargin()[up];
-    const btScalar height = side * local[up] - halfHeight;
-    if (height < r - kLevelTolerance) return;
-    btVector3 endNormal(0, 0, 0);
-    endNormal[up] = side;
-    btVector3 onEnd = local;
-    onEnd[up] = side * halfHeight;
-    TouchPlane(cp, sphere, cylinder, sphereIsA, xf.getBasis() * endNormal, xf * onEnd, height);
+    const SphereInFrame seen = SeenFrom(cp, sphere, cylinder, sphereIsA);
+    if (std::fabs(seen.towardsSphere[up]) > btScalar(0.9999)) return;  // on an end already
+    TouchPlaneIfLevel(cp, sphere, cylinder, sphereIsA, seen.center, up, seen.center[up] > 0 ? 1 : -1,
+                      shape->getHalfExtentsWithMargin()[up]);
 }
 
 // Whether the mesh has a surface on the segment from `from` to `to` (world space).
@@ -162,19 +169,26 @@ constexpr btScalar kSurfaceSlack = 0.002f;
 // A contact whose normal is within about a quarter of a degree of its triangle's face touches the face.
 constexpr btScalar kFaceContactCos = 0.99999f;
 
-// Marks a sphere's contact with an outer edge of a mesh (the rim of a cup, the brink of a
-// ledge) with no surface of that mesh under the sphere's centre: the sphere hangs over the
-// edge. See NotePerchedBodies for what follows from it.
-void MarkSphereOnOuterEdge(btManifoldPoint& cp, const btCollisionObjectWrapper* sphere,
-                           const btCollisionObjectWrapper* triangle) {
+// For a sphere's contact with an edge of a mesh triangle rather than its face: the
+// triangle's face normal, turned to the side the contact pushes towards. Empty for a contact
+// on the face itself, or a triangle without area.
+std::optional<btVector3> EdgeContactFace(const btManifoldPoint& cp, const btCollisionObjectWrapper* triangle) {
     const auto* tri = static_cast<const btTriangleShape*>(triangle->getCollisionShape());
-    const btMatrix3x3& basis = triangle->getWorldTransform().getBasis();
-    btVector3 face = basis * (tri->m_vertices1[1] - tri->m_vertices1[0]).cross(tri->m_vertices1[2] - tri->m_vertices1[0]);
-    if (face.fuzzyZero()) return;
+    btVector3 face = triangle->getWorldTransform().getBasis() *
+                     (tri->m_vertices1[1] - tri->m_vertices1[0]).cross(tri->m_vertices1[2] - tri->m_vertices1[0]);
+    if (face.fuzzyZero()) return std::nullopt;
     face.normalize();
     const btScalar along = face.dot(cp.m_normalWorldOnB);
-    if (along < 0) face = -face;
-    if (std::fabs(along) > kFaceContactCos) return;  // on the face itself
+    if (std::fabs(along) > kFaceContactCos) return std::nullopt;  // on the face itself
+    return along < 0 ? -face : face;
+}
+
+// Marks a sphere's contact with an outer edge of a mesh (the rim of a cup, the brink of a
+// ledge) with no surface of that mesh under the sphere's centre: the sphere hangs over the
+// edge (`face`: the triangle's normal on the contact's side). See NotePerchedBodies for what
+// follows from it.
+void MarkSphereOnOuterEdge(btManifoldPoint& cp, const btCollisionObjectWrapper* sphere,
+                           const btCollisionObjectWrapper* triangle, const btVector3& face) {
     const btScalar r = static_cast<const btSphereShape*>(sphere->getCollisionShape())->getRadius();
     const btVector3 center = sphere->getWorldTransform().getOrigin();
     if (MeshSurfaceOnSegment(*triangle->getCollisionObject(), center, center - face * (r + kSurfaceSlack))) return;
@@ -193,16 +207,10 @@ void MarkSphereOnOuterEdge(btManifoldPoint& cp, const btCollisionObjectWrapper* 
 constexpr btScalar kOutOfReach = 1.0f;  // far past any contact breaking threshold
 
 void IgnoreLevelEdgeAhead(btManifoldPoint& cp, const btCollisionObjectWrapper* sphere,
-                          const btCollisionObjectWrapper* triangle) {
+                          const btCollisionObjectWrapper* triangle, const btVector3& face) {
     if (cp.m_distance1 <= 0) return;
     const auto* tri = static_cast<const btTriangleShape*>(triangle->getCollisionShape());
     const btTransform& xf = triangle->getWorldTransform();
-    btVector3 face = xf.getBasis() * (tri->m_vertices1[1] - tri->m_vertices1[0]).cross(tri->m_vertices1[2] - tri->m_vertices1[0]);
-    if (face.fuzzyZero()) return;
-    face.normalize();
-    const btScalar along = face.dot(cp.m_normalWorldOnB);
-    if (along < 0) face = -face;
-    if (std::fabs(along) > kFaceContactCos) return;  // the face itself, not an edge
     const btScalar r = static_cast<const btSphereShape*>(sphere->getCollisionShape())->getRadius();
     const btScalar height = (sphere->getWorldTransform().getOrigin() - xf * tri->m_vertices1[0]).dot(face);
     if (height < r - kLevelTolerance) return;
@@ -234,8 +242,10 @@ bool AdjustContact(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int 
             if (cp.m_normalWorldOnB.dot(asFound.m_normalWorldOnB) < btScalar(0.99999) &&
                 !MeshSurfaceOnSegment(*w1->getCollisionObject(), center, beyond))
                 cp = asFound;  // an outer edge (a rim): it keeps its true normal
-            IgnoreLevelEdgeAhead(cp, w0, w1);
-            MarkSphereOnOuterEdge(cp, w0, w1);
+            if (const std::optional<btVector3> face = EdgeContactFace(cp, w1)) {
+                IgnoreLevelEdgeAhead(cp, w0, w1, *face);
+                MarkSphereOnOuterEdge(cp, w0, w1, *face);
+            }
         }
     } else if (t0 == SPHERE_SHAPE_PROXYTYPE && t1 == BOX_SHAPE_PROXYTYPE && !PartOfCompound(w1)) {
         FlattenSphereOnBoxEdge(cp, w0, w1, true);
